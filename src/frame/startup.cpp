@@ -1,0 +1,67 @@
+#include "frame/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "base/exit.h"
+#include "base/fileio.h"
+#include "frame/mmenu.h"
+#include "frame/optflags.h"
+
+namespace tov::startup {
+
+namespace {
+
+struct UnitStart {
+  const char* module;
+  void (*start)();
+};
+
+// The start-up order of the modules. A module joins this list at its place in the order:
+// DXREAD, PRINTER, KNOBS, INDEXTRD, FINDEX, INDEX, FACTS, EDITS, QUICK, CROSS, KNOBS2, MENURPT,
+// ACCOUNT, RUSSLETT, COMPUNIT, OPIND, HELPUNIT, OPTFLAGS, RULESU, PCRT, WINMENU.
+const UnitStart UNIT_ORDER[] = {
+    {"OPTFLAGS", optflags::START_UNIT},
+};
+
+// The work directory must exist and be a directory; otherwise the program would run on empty
+// data until its first save failed.
+void refuse_missing_workdir(const std::string& dir) {
+  if (fio::is_directory(dir)) return;
+  std::printf("tovrk: the work directory %s does not exist or is not a directory\n", dir.c_str());
+  exit_program(EXIT_FATAL);
+}
+
+}  // namespace
+
+void START_UNITS() {
+  for (const auto& unit : UNIT_ORDER) unit.start();
+}
+
+void MAIN_BODY(int argc, char** argv) {
+  if (argc != 2) {
+    std::printf("Usage: tovrk workdirname\n");
+    exit_program(EXIT_NORMAL);
+  }
+  optflags::WORKDIRNAME = std::string_view(argv[1]);
+  if (optflags::WORKDIRNAME.empty() || optflags::WORKDIRNAME[optflags::WORKDIRNAME.size() - 1] != '/') {
+    optflags::WORKDIRNAME += '/';
+  }
+  refuse_missing_workdir(optflags::WORKDIRNAME.str());
+  optflags::PROFILINGMODE = true;
+  // INIT_WINMENU_UNIT (opens the window and the character screen): arrives with the toolkit.
+  optflags::INIT_OPTFLAGS_UNIT();
+  // INIT_INTMOUSE_UNIT (mouse pointer and screen offsets): arrives with the toolkit.
+  optflags::INIT_OPTFLAGS_UNIT();
+  // LOADACTIVEFN (tov.afm): arrives with the forms menu.
+  // INIT_FACTS_UNIT: arrives with the facts store.
+  // INIT_CROSS_UNIT: arrives with the correspondence table.
+  mmenu::DETECT_YEAR();
+  // INIT_DOC_UNIT, INIT_EDIT_UNIT, INIT_COMP_UNIT, INIT_EXTRD_UNIT: arrive with their modules.
+  // STARTMAINMENU: arrives with the main menu. Until then the start-up reports what it found.
+  std::printf("tovrk: work directory %s, working year %s; the main menu is not built yet\n",
+              optflags::WORKDIRNAME.str().c_str(), mmenu::YEARSTRING_.str().c_str());
+  exit_program(EXIT_NORMAL);
+}
+
+}  // namespace tov::startup
