@@ -8,6 +8,7 @@
 #include "base/codec.h"
 #include "base/cp866.h"
 #include "base/fileio.h"
+#include "rules/rulesu.h"
 #include "ui/intmouse.h"
 
 namespace tov::optflags {
@@ -414,7 +415,7 @@ void CBF(std::int16_t month) {
 void CLEARBALANCEFLAGS() {
   BALANCEFLAGS_.fill(false);
   NOBALANCE = true;
-  // CLEARTREEREADY: the compiled state of the rules tree arrives with rule compilation.
+  rulesu::CLEARTREEREADY();
 }
 
 void SETMONO1() { fill_scheme(1); }

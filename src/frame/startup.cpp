@@ -7,6 +7,7 @@
 #include "base/fileio.h"
 #include "frame/mmenu.h"
 #include "frame/optflags.h"
+#include "rules/rulesu.h"
 
 namespace tov::startup {
 
@@ -22,6 +23,7 @@ struct UnitStart {
 // ACCOUNT, RUSSLETT, COMPUNIT, OPIND, HELPUNIT, OPTFLAGS, RULESU, PCRT, WINMENU.
 const UnitStart UNIT_ORDER[] = {
     {"OPTFLAGS", optflags::START_UNIT},
+    {"RULESU", rulesu::START_UNIT},
 };
 
 // The work directory must exist and be a directory; otherwise the program would run on empty

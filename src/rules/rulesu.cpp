@@ -1,0 +1,705 @@
+// The operation-type tree in memory and in its files.
+#include "rules/rulesu.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "base/codec.h"
+#include "base/cp866.h"
+#include "base/fileio.h"
+#include "forms/compunit.h"
+#include "frame/optflags.h"
+
+namespace tov::rulesu {
+
+CASOWNER RULES;
+PCAS CAS = nullptr;
+CASOWNER CUTPTR;
+ShortString<12> TREEFRAGMENTNAME = std::string_view("1.rul");
+bool RULESU_CHANGEFLAG = false;
+bool TREE_READY = false;
+std::int32_t TREE_STR_COUNTER = 0;
+STR10 LOOPNAME;
+STRTYPER QRESULT;
+
+namespace {
+
+constexpr int PLACE_RULES_READ = 108;
+constexpr int PLACE_RULES_CLOSE = 109;
+constexpr int PLACE_RULES_SAVE = 106;
+constexpr int PLACE_FRAGMENT_READ = 1108;
+constexpr int PLACE_FRAGMENT_CLOSE = 1109;
+
+std::string work_file(std::string_view name) { return optflags::WORKDIRNAME.str() + std::string(name); }
+
+// IF4GB(DISKFREE(0)): an unknown amount counts as 2,000,000,000 bytes.
+std::int64_t free_disk_space() {
+  std::int64_t f = fio::free_space(optflags::WORKDIRNAME.str());
+  return f < 0 ? 2000000000 : f;
+}
+
+Refusal disk_space_refusal(std::int64_t missing) {
+  return {" Недостаточно места на диске. Тpебуется еще "_866.str() +
+              std::to_string(missing / 1024 + 1) + " Кбайт"_866.str(),
+          0};
+}
+
+// Texts kept in ERRORTEXT are cut to 80 characters.
+Refusal error_text(std::string text, int alt_digit = 0) {
+  if (text.size() > 80) text.resize(80);
+  return {std::move(text), alt_digit};
+}
+
+bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// EQSTRRUP, the folded equality of names: trailing blanks ignored, backslashes skipped, Latin
+// and Cyrillic lower case folded to capitals, the Cyrillic capitals that look like Latin ones
+// folded to those; a blank text equals nothing.
+// TODO(RUPUNIT): use rupunit::EQSTRRUP once the window toolkit has landed it.
+unsigned char fold(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xA0 && c <= 0xAF) c = static_cast<unsigned char>(c - 0x20);
+  else if (c >= 0xE0 && c <= 0xEF) c = static_cast<unsigned char>(c - 0x50);
+  static constexpr std::string_view cyr = "АВЕКМНОРСТХ"_866;
+  static constexpr std::string_view lat = "ABEKMHOPCTX";
+  auto k = cyr.find(static_cast<char>(c));
+  return k == std::string_view::npos ? c : static_cast<unsigned char>(lat[k]);
+}
+std::string folded(std::string_view s) {
+  std::size_t end = s.find_last_not_of(' ');
+  s = end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+  std::string out;
+  for (char c : s)
+    if (c != '\\') out += static_cast<char>(fold(static_cast<unsigned char>(c)));
+  return out;
+}
+bool eqstrrup(std::string_view a, std::string_view b) {
+  if (is_blank(a) || is_blank(b)) return false;
+  return folded(a) == folded(b);
+}
+
+// A number at the start of a text, as far as it reads: blanks, sign, digits, a fraction and an
+// exponent; 0 when nothing reads.
+double leading_number(std::string_view s) {
+  std::size_t i = s.find_first_not_of(' ');
+  if (i == std::string_view::npos) return 0;
+  std::string num;
+  auto digits = [&] {
+    std::size_t n = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') num += s[i++], ++n;
+    return n;
+  };
+  if (s[i] == '-' || s[i] == '+') num += s[i++];
+  std::size_t whole = digits();
+  if (whole == 0) return 0;
+  if (i < s.size() && s[i] == '.') {
+    num += s[i++];
+    digits();
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t save = i;
+    std::string mant = num;
+    num += s[i++];
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) num += s[i++];
+    if (digits() == 0) {
+      num = mant;
+      i = save;
+    }
+  }
+  return std::strtod(num.c_str(), nullptr);
+}
+
+int first_empty_slot(const CASTYPE& node) {
+  for (int i = 0; i < CAS_SLOTS; ++i)
+    if (!node.CHILD[i]) return i;
+  return -1;
+}
+
+int slot_of(const CASTYPE& parent, const CASTYPE* child) {
+  for (int i = 0; i < CAS_SLOTS; ++i)
+    if (parent.CHILD[i].get() == child) return i;
+  return -1;
+}
+
+// Levels below `node` (0 for a node without children), walked without recursion.
+int subtree_height(const CASTYPE& node) {
+  int height = 0;
+  std::vector<std::pair<const CASTYPE*, int>> stack{{&node, 0}};
+  while (!stack.empty()) {
+    auto [n, d] = stack.back();
+    stack.pop_back();
+    if (d > height) height = d;
+    if (n->is_posting()) continue;
+    for (const auto& c : n->CHILD)
+      if (c) stack.emplace_back(c.get(), d + 1);
+  }
+  return height;
+}
+
+Refusal too_deep() {
+  return error_text(" Глубина деpева не может пpевышать "_866.str() + std::to_string(MAX_CAS_DEPTH) +
+                    " уpовней"_866.str());
+}
+
+// One node as its 321-byte record.
+void encode_record(const CASTYPE& node, std::string& out) {
+  codec::Writer w(out);
+  w.u8(node.is_posting() ? 1 : 0);
+  w.u32(node.PARENT ? 1 : 0);
+  ShortString<50> text = node.is_posting() ? std::string_view(node.POST.RULE) : std::string_view(node.NAME);
+  w.str(text);
+  ShortString<200> balloon;
+  if (node.BALLOON) balloon = node.BALLOON->view();
+  w.u32(node.BALLOON ? BALLOON_MARKER : 0);
+  w.str(balloon);
+  for (int i = 0; i < CAS_SLOTS; ++i) w.u32(!node.is_posting() && node.CHILD[i] ? 1 : 0);
+  static_assert(1 + 4 + 51 + 4 + 201 + 4 * CAS_SLOTS == CAS_RECORD_SIZE);
+}
+
+// A record read back into a fresh node; `present` receives which child slots follow.
+CASOWNER decode_record(const unsigned char* rec, PCAS parent, std::array<bool, CAS_SLOTS>& present) {
+  codec::Reader r(rec, CAS_RECORD_SIZE);
+  auto node = std::make_unique<CASTYPE>();
+  node->KIND = r.u8() != 0 ? 1 : 0;
+  r.u32();  // the parent link carries nothing on file
+  auto text = r.str<50>();
+  std::uint32_t marker = r.u32();
+  auto balloon = r.str<200>();
+  INITCAS(*node, parent, text.view(), node->is_posting());
+  if (marker == BALLOON_MARKER && !is_blank(balloon.view()))
+    node->BALLOON = std::make_unique<ShortString<255>>(balloon.view());
+  for (int i = 0; i < CAS_SLOTS; ++i) present[i] = r.u32() != 0 && !node->is_posting();
+  return node;
+}
+
+using RecordSource = std::function<bool(unsigned char* rec)>;
+
+// The tree in pre-order from a source of records, with an explicit stack instead of recursion.
+TreeRead decode_from(const RecordSource& next, PCAS parent, int read_place) {
+  TreeRead result;
+  struct Open {
+    PCAS node;
+    std::array<bool, CAS_SLOTS> present;
+    int next_slot;
+  };
+  std::vector<Open> stack;
+  unsigned char rec[CAS_RECORD_SIZE];
+  auto fail = [&](int code, std::string reason) {
+    result.root.reset();
+    result.place = read_place;
+    result.error = code;
+    result.reason = std::move(reason);
+    return std::move(result);
+  };
+  auto read_node = [&](PCAS p) -> CASOWNER {
+    if (!next(rec)) return nullptr;
+    ++result.records;
+    std::array<bool, CAS_SLOTS> present{};
+    CASOWNER n = decode_record(rec, p, present);
+    stack.push_back({n.get(), present, 0});
+    return n;
+  };
+  result.root = read_node(parent);
+  if (!result.root) {
+    int code = fio::take_error();
+    return fail(code ? code : fio::READ_PAST_END, "the file holds no record");
+  }
+  if (!parent) result.root->PARENT = result.root.get();
+  while (!stack.empty()) {
+    Open& top = stack.back();
+    while (top.next_slot < CAS_SLOTS && !top.present[top.next_slot]) ++top.next_slot;
+    if (top.next_slot == CAS_SLOTS) {
+      stack.pop_back();
+      continue;
+    }
+    int slot = top.next_slot++;
+    PCAS owner = top.node;
+    if (static_cast<int>(stack.size()) > MAX_CAS_DEPTH)
+      return fail(fio::READ_PAST_END, "nested deeper than " + std::to_string(MAX_CAS_DEPTH) + " levels");
+    CASOWNER child = read_node(owner);  // may grow the stack: `top` is not used after this
+    if (!child) {
+      int code = fio::take_error();
+      return fail(code ? code : fio::READ_PAST_END,
+                  "record " + std::to_string(result.records + 1) + " is missing: the file ends inside the tree");
+    }
+    owner->CHILD[slot] = std::move(child);
+  }
+  return result;
+}
+
+void fatal_read(const TreeRead& t) {
+  fio::clear_error();
+  fio::set_error(t.error);
+  fio::io_check(t.place);
+}
+
+void tree_changed() {
+  RULESU_CHANGEFLAG = true;
+  CLEARTREEREADY();
+}
+
+}  // namespace
+
+CASTYPE::~CASTYPE() {
+  std::vector<CASOWNER> doomed;
+  for (auto& c : CHILD)
+    if (c) doomed.push_back(std::move(c));
+  while (!doomed.empty()) {
+    CASOWNER n = std::move(doomed.back());
+    doomed.pop_back();
+    for (auto& c : n->CHILD)
+      if (c) doomed.push_back(std::move(c));
+    // ERASE_PROG(n->POST.PROG): arrives with rule compilation, which is the only one to set it.
+  }
+}
+
+STRTYPER slot_to_answer(const ShortString<25>& slot) {
+  const auto& img = slot.image();
+  codec::Reader r(img.data(), img.size());
+  STRTYPER a;
+  r.str(a.TEXT);
+  a.VAR1 = static_cast<char>(r.u8());
+  a.VAR2 = static_cast<char>(r.u8());
+  r.str(a.ANSWER);
+  a.SPARE = r.u8();
+  return a;
+}
+
+ShortString<25> answer_to_slot(const STRTYPER& a) {
+  std::string bytes;
+  codec::Writer w(bytes);
+  w.str(a.TEXT).u8(static_cast<std::uint8_t>(a.VAR1)).u8(static_cast<std::uint8_t>(a.VAR2)).str(a.ANSWER).u8(a.SPARE);
+  static_assert(11 + 1 + 1 + 12 + 1 == STRTYPER_SIZE);
+  ShortString<25> slot;
+  for (std::size_t i = 0; i < STRTYPER_SIZE; ++i) slot.image()[i] = static_cast<unsigned char>(bytes[i]);
+  return slot;
+}
+
+void START_UNIT() {
+  RULES.reset();
+  CAS = nullptr;
+  CUTPTR.reset();
+  TREEFRAGMENTNAME = std::string_view("1.rul");
+  RULESU_CHANGEFLAG = false;
+  TREE_READY = false;
+  TREE_STR_COUNTER = 0;
+  LOOPNAME.clear();
+  QRESULT = STRTYPER{};
+  // CLEARPROFILERCOUNTERS: arrives with rule compilation (the tree is empty here anyway).
+}
+
+void INIT_RULESU_UNIT() {
+  // The rules-screen buffers and its empty-line text: arrive with the rules editor screen.
+  LOADRULES();
+}
+
+void INITCAS(CASTYPE& node, PCAS parent, std::string_view text, bool is_posting) {
+  node.NAME = text;
+  node.PARENT = parent;
+  node.KIND = is_posting ? 1 : 0;
+  node.BALLOON.reset();
+  node.PREBALANCE = false;
+  node.TEXTANSWER = false;
+  node.POST = POSTINGTYPE{};
+  if (is_posting) {
+    node.NAME.clear();
+    node.POST.RULE = text;
+  }
+  for (auto& c : node.CHILD) c.reset();
+}
+
+std::string encode_tree(const CASTYPE& node) {
+  std::string out;
+  std::vector<const CASTYPE*> stack{&node};
+  while (!stack.empty()) {
+    const CASTYPE* n = stack.back();
+    stack.pop_back();
+    encode_record(*n, out);
+    if (n->is_posting()) continue;
+    for (int i = CAS_SLOTS - 1; i >= 0; --i)
+      if (n->CHILD[i]) stack.push_back(n->CHILD[i].get());
+  }
+  return out;
+}
+
+TreeRead decode_tree(std::string_view bytes, PCAS parent, int read_place) {
+  std::size_t pos = 0;
+  return decode_from(
+      [&](unsigned char* rec) {
+        if (bytes.size() - pos < CAS_RECORD_SIZE) return false;
+        std::memcpy(rec, bytes.data() + pos, CAS_RECORD_SIZE);
+        pos += CAS_RECORD_SIZE;
+        return true;
+      },
+      parent, read_place);
+}
+
+TreeRead read_tree_file(const std::string& path, PCAS parent, int read_place, int close_place) {
+  fio::File f;
+  if (!f.open_read(path)) {
+    TreeRead t;
+    t.error = fio::take_error();
+    t.reason = "cannot open";
+    return t;
+  }
+  TreeRead t = decode_from([&](unsigned char* rec) { return f.read(rec, CAS_RECORD_SIZE); }, parent, read_place);
+  if (!t.root) return t;
+  if (!f.close()) {
+    t.root.reset();
+    t.place = close_place;
+    t.error = fio::take_error();
+    t.reason = "cannot close";
+  }
+  return t;
+}
+
+void LOADRULES() {
+  TREE_STR_COUNTER = 0;
+  // BMENUN(" Загpузка файла пpавил ..."): arrives with the window toolkit.
+  const std::string path = work_file("cas.rul");
+  CASOWNER root;
+  if (fio::exists(path)) {
+    // A cas.rul that is there but cannot be opened ends the run like a damaged one: starting
+    // with an empty tree would overwrite the user's rules at the next save.
+    TreeRead t = read_tree_file(path, nullptr, PLACE_RULES_READ, PLACE_RULES_CLOSE);
+    if (t.root && t.root->is_posting()) {
+      t.root.reset();
+      t.place = PLACE_RULES_READ;
+      t.error = fio::READ_PAST_END;
+    }
+    if (!t.root) {
+      if (t.place == 0) t.place = PLACE_RULES_CLOSE;
+      fatal_read(t);
+      return;
+    }
+    TREE_STR_COUNTER = static_cast<std::int32_t>(t.records);
+    root = std::move(t.root);
+  } else {
+    root = std::make_unique<CASTYPE>();
+    INITCAS(*root, root.get(), "Деpево видов опеpаций"_866, false);
+  }
+  RULES = std::move(root);
+  CAS = RULES.get();
+  // The question counter and the first visible line of the rules screen := 1: arrive with the
+  // rules editor screen.
+  if (!optflags::AUTOSAVINGMODE) optflags::G.RULESLINE = 1;
+}
+
+std::int64_t TOTALOLDCASSIZE(const CASTYPE* node) {
+  if (!node) return 0;
+  std::int64_t count = 0;
+  std::vector<const CASTYPE*> stack{node};
+  while (!stack.empty()) {
+    const CASTYPE* n = stack.back();
+    stack.pop_back();
+    ++count;
+    if (n->is_posting()) continue;
+    for (const auto& c : n->CHILD)
+      if (c) stack.push_back(c.get());
+  }
+  return count * static_cast<std::int64_t>(CAS_RECORD_SIZE);
+}
+
+Refusal SAVERULES(bool console) {
+  if (!RULES) return {};
+  std::int64_t d = free_disk_space() - TOTALOLDCASSIZE(RULES.get());
+  if (d < 0) {
+    Refusal r = disk_space_refusal(-d);
+    if (console) {
+      std::fputs("Not enough the disk space!\n", stdout);
+      std::fflush(stdout);
+    }
+    // MSG(r.text) in screen mode: arrives with the window toolkit.
+    return r;
+  }
+  // BMENUN(" Запись файла пpавил ...") in screen mode, and MYDELAY(400): arrive with the
+  // window toolkit.
+  // The new file is written beside the old one and renamed into place; the old one stays as
+  // cas.bak. A failure leaves cas.rul as it was and ends the run with the place code.
+  if (!fio::replace_file(work_file("cas.rul"), encode_tree(*RULES), work_file("cas.bak"))) {
+    fio::io_check(PLACE_RULES_SAVE);
+    return {};
+  }
+  RULESU_CHANGEFLAG = false;
+  // BMENUN clear in screen mode: arrives with the window toolkit.
+  return {};
+}
+
+void CLEARTREEREADY() {
+  TREE_READY = false;
+  // The forms menu's tree-ready mark: arrives with the forms menu.
+  optflags::NOBALANCE = true;
+}
+
+int cas_depth(const CASTYPE* node) {
+  int depth = 0;
+  while (node && node->PARENT && node->PARENT != node) {
+    node = node->PARENT;
+    ++depth;
+  }
+  return depth;
+}
+
+Refusal MKCAS(std::string_view name) {
+  if (!CAS || CAS->is_posting()) return {};
+  for (const auto& c : CAS->CHILD)
+    if (c && c->is_posting()) return error_text(" Не могу создать ветвь, так как есть последующие пpоводки"_866.str());
+  for (const auto& c : CAS->CHILD)
+    if (c && eqstrrup(c->NAME.view(), name))
+      return error_text(" Не могу создать ветвь "_866.str() + "\"" + std::string(name) + "\"" +
+                            ". Такая ветвь уже имеется."_866.str(),
+                        2);
+  int slot = first_empty_slot(*CAS);
+  if (slot < 0) return error_text(" Не могу создать новую ветвь. Слишком много ветвей от одной ветви."_866.str(), 2);
+  if (cas_depth(CAS) + 1 > MAX_CAS_DEPTH) return too_deep();
+  // MEMCHK_(184, not fatal): arrives with the window toolkit.
+  CAS->CHILD[slot] = std::make_unique<CASTYPE>();
+  INITCAS(*CAS->CHILD[slot], CAS, name, false);
+  tree_changed();
+  return {};
+}
+
+Refusal MKGRP(std::string_view text) {
+  if (!CAS) return {};
+  while (CAS->is_posting() && CAS->PARENT && CAS->PARENT != CAS) CAS = CAS->PARENT;
+  if (CAS->is_posting()) return {};
+  for (const auto& c : CAS->CHILD)
+    if (c && !c->is_posting()) return error_text(" Не могу создать пpоводку, так как есть последующие ветви"_866.str());
+  int slot = first_empty_slot(*CAS);
+  if (slot < 0)
+    return error_text(" Не могу добавить пpоводку, так как гpуппа пpоводок имеет пpедельный pазмеp"_866.str());
+  if (cas_depth(CAS) + 1 > MAX_CAS_DEPTH) return too_deep();
+  // MEMCHK_(184, not fatal): arrives with the window toolkit.
+  CAS->CHILD[slot] = std::make_unique<CASTYPE>();
+  INITCAS(*CAS->CHILD[slot], CAS, text, true);
+  CAS = CAS->CHILD[slot].get();
+  return {};
+}
+
+Refusal RMCAS(PCAS node, bool confirmed) {
+  if (!node) return {};
+  if (!node->is_posting())
+    for (const auto& c : node->CHILD)
+      if (c) return error_text(" Не могу удалить ветвь так как есть последующие ветви или пpоводки"_866.str());
+  // AREYOUSURE(" Удаление. Вы увеpены?  ") is asked by the caller until the window toolkit
+  // lands; its answer comes in `confirmed`.
+  if (!confirmed) return {};
+  PCAS parent = node->PARENT;
+  if (!parent || parent == node) return {};  // the root is never freed
+  int slot = slot_of(*parent, node);
+  if (slot < 0) return {};
+  CAS = parent;
+  parent->CHILD[slot].reset();
+  tree_changed();
+  return {};
+}
+
+void SWAPCAS(PCAS node) {
+  if (!node || !node->PARENT || node->PARENT == node) return;
+  auto& slots = node->PARENT->CHILD;
+  int filled = 0;
+  for (int i = 0; i < CAS_SLOTS; ++i)
+    if (slots[i]) {
+      if (i != filled) slots[filled] = std::move(slots[i]);
+      ++filled;
+    }
+  int i = slot_of(*node->PARENT, node);
+  if (i < 0) return;
+  if (i == CAS_SLOTS - 1) {
+    // BEEP: arrives with the window toolkit.
+    return;
+  }
+  if (!slots[i + 1]) std::swap(slots[i], slots[0]);
+  else std::swap(slots[i], slots[i + 1]);
+}
+
+Refusal CUTCAS() {
+  if (!CAS) return {};
+  if (CAS == RULES.get() || !CAS->PARENT || CAS->PARENT == CAS)
+    return {" Нельзя отpезать коpень деpева"_866.str(), 0};  // MSG: arrives with the window toolkit
+  PCAS parent = CAS->PARENT;
+  int slot = slot_of(*parent, CAS);
+  if (slot < 0) return {};
+  CUTPTR = std::move(parent->CHILD[slot]);
+  CAS = parent;
+  tree_changed();
+  return {};
+}
+
+Refusal PASTECAS() {
+  // The texts are shown with MSG: arrives with the window toolkit.
+  if (!CUTPTR) return {" Еще нечего клеить. Сначала нужно отpезать."_866.str(), 0};
+  if (!CAS) return {};
+  if (CAS->is_posting()) return {" Нельзя клеить к листу деpева"_866.str(), 0};
+  int slot = first_empty_slot(*CAS);
+  if (slot < 0) return {};
+  if (cas_depth(CAS) + 1 + subtree_height(*CUTPTR) > MAX_CAS_DEPTH) return too_deep();
+  CUTPTR->PARENT = CAS;
+  CAS->CHILD[slot] = std::move(CUTPTR);
+  tree_changed();
+  return {};
+}
+
+bool LASTCAS(const CASTYPE* node) {
+  if (!node) return false;
+  if (node->is_posting()) return true;
+  for (const auto& c : node->CHILD)
+    if (c && !c->is_posting()) return false;
+  return true;
+}
+
+bool CASUSESSUMMA(const CASTYPE* node) {
+  if (!node) return false;
+  if (node->is_posting()) return node->POST.USESSUMMA;
+  for (const auto& c : node->CHILD)
+    if (c && c->is_posting() && c->POST.USESSUMMA) return true;
+  return false;
+}
+
+Refusal SAVECASINFILE() {
+  if (!CAS) return {};
+  std::int64_t d = free_disk_space() - TOTALOLDCASSIZE(CAS);
+  if (d < 0) return disk_space_refusal(-d);  // MSG: arrives with the window toolkit
+  // BMENUN(" Запись файла " + TREEFRAGMENTNAME + " ..."): arrives with the window toolkit.
+  // A fragment that cannot be written is reported and the run goes on, so that the unsaved
+  // changes of the tree are not lost with it.
+  if (!fio::replace_file(work_file(TREEFRAGMENTNAME.view()), encode_tree(*CAS))) {
+    fio::clear_error();
+    return {" Ошибка записи файла "_866.str() + TREEFRAGMENTNAME.str() + ". Фpагмент не записан."_866.str(), 0};
+  }
+  return {};
+}
+
+bool LOADCUTPTRFROMFILE(Refusal* why) {
+  // BMENUN(" Загpузка файла " + TREEFRAGMENTNAME + " ..."): arrives with the window toolkit.
+  TreeRead t = read_tree_file(work_file(TREEFRAGMENTNAME.view()), nullptr, PLACE_FRAGMENT_READ,
+                              PLACE_FRAGMENT_CLOSE);
+  TREE_STR_COUNTER += static_cast<std::int32_t>(t.records);
+  if (!t.root) {
+    // A missing fragment loads nothing. A damaged one is refused with a message, the tree and
+    // CUTPTR stay as they were, and the run goes on (MSG: arrives with the window toolkit).
+    bool missing = t.place == 0;
+    if (why)
+      *why = missing ? Refusal{}
+                     : Refusal{" Ошибка чтения файла "_866.str() + TREEFRAGMENTNAME.str() +
+                                   ". Фpагмент не загpужен."_866.str(),
+                               0};
+    return false;
+  }
+  t.root->PARENT = nullptr;  // detached until pasted
+  CUTPTR = std::move(t.root);
+  return true;
+}
+
+Refusal GETQRESULT(std::string_view text, const STRTYPER* record) {
+  QRESULT = STRTYPER{};
+  QRESULT.ANSWER = std::string_view("0");
+  auto is_latin = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  std::size_t i = 1;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i >= text.size()) return error_text(" Пустая стpока вопpоса"_866.str());
+  if (!is_latin(text[i])) return error_text(" После ? должно идти имя пеpеменной (с латинской буквы)"_866.str());
+  QRESULT.VAR1 = upper(text[i++]);
+  if (i >= text.size()) return {};
+  char c = text[i];
+  if (!is_latin(c) && !(c >= '0' && c <= '9') && c != ' ')
+    return error_text(" Втоpой символ пеpеменной должен быть латинской буквой или цифpой"_866.str());
+  QRESULT.VAR2 = c == ' ' ? '?' : upper(c);
+  if (c != ' ') ++i;
+  if (i >= text.size()) return {};
+  if (text[i] != ' ') return error_text(" После имени пеpеменной должен идти пpобел"_866.str());
+  QRESULT.TEXT = "?" + std::string(text.substr(i + 1));
+  if (record && !record->TEXT.empty() && record->TEXT[0] == '?' && record->TEXT == QRESULT.TEXT &&
+      record->VAR1 == QRESULT.VAR1 && record->VAR2 == QRESULT.VAR2)
+    QRESULT.ANSWER = record->ANSWER;
+  return {};
+}
+
+namespace {
+
+Refusal wrong_path() { return error_text(" Непpавильно указан вид опеpации"_866.str(), 2); }
+
+Refusal walk_loop_branch(std::string_view slot) {
+  for (const auto& c : CAS->CHILD) {
+    if (!c || !eqstrrup(c->NAME.view(), slot)) continue;
+    if (!LOOPNAME.empty())
+      return error_text("Ошибка: ветвь-цикл встpечается в этом виде опеpации более одного pаза"_866.str(), 2);
+    std::size_t b = 1;
+    while (b < slot.size() && slot[b] == ' ') ++b;
+    std::size_t e = slot.find(' ', b);
+    std::string_view account = slot.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
+    if (account.empty())
+      return error_text("Ошибка: в описании ветви-цикла после знака # нет имени счета"_866.str(), 2);
+    LOOPNAME = account;
+    CAS = c.get();
+    return {};
+  }
+  return wrong_path();
+}
+
+Refusal walk_question(const ShortString<25>& slot) {
+  STRTYPER answer = slot_to_answer(slot);
+  for (const auto& c : CAS->CHILD) {
+    if (!c || c->NAME.empty() || c->NAME[0] != '?') continue;
+    Refusal bad = GETQRESULT(c->NAME.view(), nullptr);
+    if (bad) {
+      bad.alt_digit = 6;
+      return bad;
+    }
+    if (!eqstrrup(QRESULT.TEXT.view(), answer.TEXT.view()) || QRESULT.VAR1 != answer.VAR1 ||
+        QRESULT.VAR2 != answer.VAR2)
+      continue;
+    CAS = c.get();
+    char v1 = answer.VAR1 >= 'a' && answer.VAR1 <= 'z' ? static_cast<char>(answer.VAR1 - 32) : answer.VAR1;
+    char v2 = answer.VAR2 >= 'a' && answer.VAR2 <= 'z' ? static_cast<char>(answer.VAR2 - 32) : answer.VAR2;
+    if (compunit::VALIDVARNAME(v1, v2)) {
+      compunit::VARTYPE& v = compunit::VARREF(v1, v2);
+      v.TEXT = answer.ANSWER.view();
+      v.NUMBER = c->TEXTANSWER ? compunit::TEXT_MARKER : leading_number(answer.ANSWER.view());
+      v.ASSIGNED = true;
+    }
+    return {};
+  }
+  return wrong_path();
+}
+
+// Period branches match by their sign and the six characters after it (one blank skipped).
+std::string_view period_part(std::string_view s) {
+  std::size_t p = s.size() > 1 && s[1] == ' ' ? 2 : 1;
+  return s.substr(p, 6);
+}
+
+Refusal walk_period(std::string_view slot) {
+  for (const auto& c : CAS->CHILD) {
+    if (!c) continue;
+    std::string_view name = c->NAME.view();
+    if (name.empty() || name[0] != slot[0] || name.size() < 6 || slot.size() < 6) continue;
+    if (period_part(name) == period_part(slot)) {
+      CAS = c.get();
+      return {};
+    }
+  }
+  return wrong_path();
+}
+
+}  // namespace
+
+Refusal CHCAS(const ShortString<25>& slot) {
+  if (!CAS || CAS->is_posting()) return {};
+  std::string_view s = slot.view();
+  if (!s.empty() && s[0] == '#') return walk_loop_branch(s);
+  if (!s.empty() && s[0] == '?') return walk_question(slot);
+  if (!s.empty() && (s[0] == '<' || s[0] == '>')) return walk_period(s);
+  for (const auto& c : CAS->CHILD)
+    if (c && eqstrrup(c->NAME.view(), s)) {
+      CAS = c.get();
+      return {};
+    }
+  return wrong_path();
+}
+
+}  // namespace tov::rulesu
