@@ -15,6 +15,7 @@ using tov::datatool::FileKind;
 
 const FileKind* const KINDS[] = {
     &tov::datatool::STATUS_KIND,
+    &tov::datatool::RULES_KIND,
 };
 
 std::string base_name(const std::string& path) {

@@ -17,5 +17,6 @@ struct FileKind {
 };
 
 extern const FileKind STATUS_KIND;  // tov.fl2
+extern const FileKind RULES_KIND;   // cas.rul, cas.bak, *.rul
 
 }  // namespace tov::datatool
