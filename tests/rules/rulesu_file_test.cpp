@@ -60,11 +60,12 @@ TEST_F(RulesTest, BalloonsAreCutTo200AndBlankOnesDropped) {
   SAVERULES(false);
   std::string bytes = dir.read("cas.rul");
   ASSERT_EQ(bytes.size(), 3 * 321u);
-  codec::Reader a(bytes.substr(321, 321));
+  std::string second = bytes.substr(321, 321), third = bytes.substr(642, 321);
+  codec::Reader a(second);
   a.seek(56);
   EXPECT_EQ(a.u32(), BALLOON_MARKER);
   EXPECT_EQ(a.str<200>().view(), std::string(200, 'x'));
-  codec::Reader b(bytes.substr(642, 321));
+  codec::Reader b(third);
   b.seek(56);
   EXPECT_EQ(b.u32(), BALLOON_MARKER);  // written as it stands, dropped when read
 
