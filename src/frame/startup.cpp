@@ -5,6 +5,8 @@
 
 #include "base/exit.h"
 #include "base/fileio.h"
+#include "accounts/account.h"
+#include "frame/index.h"
 #include "frame/mmenu.h"
 #include "frame/optflags.h"
 #include "rules/rulesu.h"
@@ -22,6 +24,12 @@ struct UnitStart {
 // DXREAD, PRINTER, KNOBS, INDEXTRD, FINDEX, INDEX, FACTS, EDITS, QUICK, CROSS, KNOBS2, MENURPT,
 // ACCOUNT, RUSSLETT, COMPUNIT, OPIND, HELPUNIT, OPTFLAGS, RULESU, PCRT, WINMENU.
 const UnitStart UNIT_ORDER[] = {
+    {"INDEXTRD", indextrd::START_UNIT},
+    {"FINDEX", findex::START_UNIT},
+    {"INDEX", index::START_UNIT},
+    {"QUICK", quick::START_UNIT},
+    {"ACCOUNT", account::START_UNIT},
+    {"OPIND", opind::START_UNIT},
     {"OPTFLAGS", optflags::START_UNIT},
     {"RULESU", rulesu::START_UNIT},
 };
