@@ -41,8 +41,10 @@ namespace findex {
 nametree::Tree<PINTERVALTYPE> INDEXI;
 
 void FINDEXADDNAME(std::string_view key, PINTERVALTYPE value) {
-  PINTERVALTYPE old = INDEXI.find(key);
-  if (INDEXI.add(key, value) && old && old != value) delete old;
+  auto* node = INDEXI.node_for(key);
+  if (!node) return;
+  if (node->value && node->value != value) delete node->value;
+  node->value = value;
 }
 PINTERVALTYPE FINDEXFINDNAME(std::string_view key) { return INDEXI.find(key); }
 long FUNLOADINDEX(bool free) {

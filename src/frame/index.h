@@ -60,11 +60,17 @@ class Tree {
   }
 
   // Inserts key with value v, or overwrites the value when the key is present. The empty key
-  // is never stored. Returns the node of the key's last character (nil for the empty key).
-  NodeT* add(std::string_view key, Value v) {
+  // is never stored.
+  void add(std::string_view key, Value v) {
+    if (NodeT* node = node_for(key)) node->value = v;
+  }
+
+  // The node of the key's last character, made when missing (its value then is 0); nil for
+  // the empty key. Lets a caller test and set a value with one walk.
+  NodeT* node_for(std::string_view key) {
     if (key.empty()) return nullptr;
     NodeT** link = &root_;
-    for (std::size_t i = 0; i < key.size(); ++i) {
+    for (std::size_t i = 0;; ++i) {
       unsigned char c = static_cast<unsigned char>(key[i]);
       NodeT* node = FINDOTHER(c, *link);
       if (!node) {
@@ -72,14 +78,10 @@ class Tree {
         node->sibling = *link;
         *link = node;
       }
-      if (i + 1 == key.size()) {
-        node->value = v;
-        return node;
-      }
+      if (i + 1 == key.size()) return node;
       if (!node->child) node->child = MAKENEXT(static_cast<unsigned char>(key[i + 1]));
       link = &node->child;
     }
-    return nullptr;
   }
 
   // The value stored for key; 0 when the key is empty, absent, or only a prefix of keys.

@@ -9,6 +9,7 @@
 #include "frame/index.h"
 #include "frame/mmenu.h"
 #include "frame/optflags.h"
+#include "operations/doc.h"
 #include "rules/rulesu.h"
 
 namespace tov::startup {
@@ -67,7 +68,8 @@ void MAIN_BODY(int argc, char** argv) {
   // INIT_FACTS_UNIT: arrives with the facts store.
   // INIT_CROSS_UNIT: arrives with the correspondence table.
   mmenu::DETECT_YEAR();
-  // INIT_DOC_UNIT, INIT_EDIT_UNIT, INIT_COMP_UNIT, INIT_EXTRD_UNIT: arrive with their modules.
+  doc::INIT_DOC_UNIT();
+  // INIT_EDIT_UNIT, INIT_COMP_UNIT, INIT_EXTRD_UNIT: arrive with their modules.
   // STARTMAINMENU: arrives with the main menu. Until then the start-up reports what it found.
   std::printf("tovrk: work directory %s, working year %s; the main menu is not built yet\n",
               optflags::WORKDIRNAME.str().c_str(), mmenu::YEARSTRING_.str().c_str());
