@@ -194,6 +194,7 @@ TEST_F(RulesTest, CutAndPasteGiveTheSameSubtree) {
   EXPECT_FALSE(CUTCAS());
   EXPECT_EQ(CAS, RULES.get());
   ASSERT_TRUE(CUTPTR);
+  EXPECT_EQ(CUTPTR->PARENT, nullptr);
   EXPECT_EQ(outline(*RULES), "R{2:Bank 3:Store}");
   EXPECT_FALSE(PASTECAS());
   EXPECT_FALSE(CUTPTR);
@@ -210,6 +211,17 @@ TEST_F(RulesTest, TheRootIsNeverRemoved) {
   EXPECT_FALSE(RULESU_CHANGEFLAG);
   SWAPCAS(RULES.get());
   EXPECT_EQ(outline(*RULES), "R");
+}
+
+TEST_F(RulesTest, ACutOutlivesTheRemovalOfItsFormerParent) {
+  load_sample();
+  CAS = at({1, 2, 1});
+  CUTCAS();                        // Out is left empty
+  EXPECT_FALSE(RMCAS(at({1, 2}), true));
+  CAS = at({2});
+  EXPECT_FALSE(PASTECAS());
+  EXPECT_EQ(outline(*RULES), "R{1:Cash{1:In{1:'50 51' 2:'50 62'}} 2:Bank{1:'51 50'} 3:Store}");
+  EXPECT_EQ(at({2, 1})->PARENT, at({2}));
 }
 
 TEST_F(RulesTest, AnUnpastedCutIsReplacedByTheNextOne) {
