@@ -12,6 +12,7 @@
 #include "base/fileio.h"
 #include "frame/index.h"
 #include "frame/optflags.h"
+#include "rules/rulesu.h"
 
 namespace tov::account {
 
@@ -453,7 +454,7 @@ std::string RMACNT(PACNT node, bool noask) {
   delete node;
   delete l;
   ACNT_CHANGEFLAG = true;
-  // CLEARTREEREADY: arrives with rule compilation.
+  rulesu::CLEARTREEREADY();
   INITACACHE();
   return {};
 }
