@@ -161,6 +161,28 @@ TEST_F(RulesTest, DamagedCasRulEndsWithPlaceCode108) {
   }
 }
 
+TEST_F(RulesTest, MangledFilesLoadOrEndWithThePlaceCodeButNeverCrash) {
+  load_sample();
+  std::string good = encode_tree(*RULES);
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = good;
+    for (int k = 0, n = 1 + static_cast<int>(next() % 8); k < n; ++k) bytes[next() % bytes.size()] = static_cast<char>(next());
+    if (round % 3 == 0) bytes.resize(next() % bytes.size());
+    dir.write("cas.rul", bytes);
+    START_UNIT();
+    try {
+      LOADRULES();
+      ASSERT_TRUE(RULES);
+      EXPECT_FALSE(RULES->is_posting());
+      EXPECT_LE(TOTALOLDCASSIZE(RULES.get()), static_cast<std::int64_t>(bytes.size()));
+    } catch (const FatalIo& e) {
+      EXPECT_EQ(e.place, 108);
+    }
+  }
+}
+
 TEST_F(RulesTest, DeepestAllowedNestingLoads) {
   std::string deep;
   for (int i = 0; i < MAX_CAS_DEPTH; ++i) deep += record(0, "d", {1});
