@@ -248,8 +248,16 @@ Refusal SAVERULES(bool console) {
   return {};
 }
 
+// Fragment files live in the work directory: a name that would reach elsewhere is refused.
+bool is_bare_name(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != "..";
+}
+
+Refusal bad_fragment_name() { return {" Непpавильное имя файла "_866.str() + TREEFRAGMENTNAME.str(), 0}; }
+
 Refusal SAVECASINFILE() {
   if (!CAS) return {};
+  if (!is_bare_name(TREEFRAGMENTNAME.view())) return bad_fragment_name();
   std::int64_t d = free_disk_space() - TOTALOLDCASSIZE(CAS);
   if (d < 0) return disk_space_refusal(-d);  // MSG: arrives with the window toolkit
   // BMENUN(" Запись файла " + TREEFRAGMENTNAME + " ..."): arrives with the window toolkit.
@@ -263,14 +271,18 @@ Refusal SAVECASINFILE() {
 }
 
 bool LOADCUTPTRFROMFILE(Refusal* why) {
+  if (!is_bare_name(TREEFRAGMENTNAME.view())) {
+    if (why) *why = bad_fragment_name();
+    return false;
+  }
   // BMENUN(" Загpузка файла " + TREEFRAGMENTNAME + " ..."): arrives with the window toolkit.
-  TreeRead t = read_tree_file(work_file(TREEFRAGMENTNAME.view()), nullptr, PLACE_FRAGMENT_READ,
-                              PLACE_FRAGMENT_CLOSE);
+  const std::string path = work_file(TREEFRAGMENTNAME.view());
+  TreeRead t = read_tree_file(path, nullptr, PLACE_FRAGMENT_READ, PLACE_FRAGMENT_CLOSE);
   TREE_STR_COUNTER += static_cast<std::int32_t>(t.records);
   if (!t.root) {
     // A missing fragment loads nothing. A damaged one is refused with a message, the tree and
     // CUTPTR stay as they were, and the run goes on (MSG: arrives with the window toolkit).
-    bool missing = t.place == 0;
+    bool missing = t.place == 0 && !fio::exists(path);
     if (why)
       *why = missing ? Refusal{}
                      : Refusal{" Ошибка чтения файла "_866.str() + TREEFRAGMENTNAME.str() +

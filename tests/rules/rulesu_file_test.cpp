@@ -308,6 +308,25 @@ TEST_F(RulesTest, DamagedFragmentIsRefusedAndTheTreeStaysAsItWas) {
   EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
   EXPECT_TRUE(why.text.empty());
   EXPECT_EQ(outline(*CUTPTR, false), "Store");
+  // One that is there but cannot be opened is refused.
+  std::filesystem::create_directory(dir.file("1.rul"));
+  EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
+  EXPECT_EQ(why.text, " Ошибка чтения файла 1.rul. Фpагмент не загpужен."_866.str());
+  EXPECT_EQ(outline(*CUTPTR, false), "Store");
+}
+
+TEST_F(RulesTest, FragmentNamesStayInTheWorkDirectory) {
+  load_sample();
+  for (const char* name : {"../x.rul", "a/b.rul", "..", ""}) {
+    SCOPED_TRACE(name);
+    TREEFRAGMENTNAME = std::string_view(name);
+    std::string refusal = " Непpавильное имя файла "_866.str() + name;
+    EXPECT_EQ(SAVECASINFILE().text, refusal);
+    Refusal why;
+    EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
+    EXPECT_EQ(why.text, refusal);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("../x.rul")));
 }
 
 TEST_F(RulesTest, FragmentOfAPostingLoadsAsAPosting) {
