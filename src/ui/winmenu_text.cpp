@@ -1,0 +1,237 @@
+// The string, number and file helpers of the toolkit.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/cp866.h"
+#include "base/fileio.h"
+#include "frame/optflags.h"
+#include "ui/winmenu.h"
+
+namespace tov::winmenu {
+
+namespace {
+
+std::size_t length_without_trailing_blanks(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
+std::string cut255(std::string s) {
+  if (s.size() > 255) s.resize(255);
+  return s;
+}
+
+// Adds one to a string of decimal digits.
+void increment_digits(std::string& d) {
+  for (std::size_t i = d.size(); i-- > 0;) {
+    if (d[i] != '9') {
+      ++d[i];
+      return;
+    }
+    d[i] = '0';
+  }
+  d.insert(d.begin(), '1');
+}
+
+}  // namespace
+
+std::string UPCASESTR(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+char LOCASE(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EQSTRLAT(std::string_view a, std::string_view b) { return UPCASESTR(a) == UPCASESTR(b); }
+
+bool EQSTR(std::string_view a, std::string_view b) {
+  std::size_t la = length_without_trailing_blanks(a), lb = length_without_trailing_blanks(b);
+  if (la == 0 || lb == 0) return false;
+  if (a[0] != b[0]) return false;
+  return a.substr(0, la) == b.substr(0, lb);
+}
+
+bool GTS(std::string_view a, std::string_view b) {
+  if (a.empty()) return false;
+  if (b.empty()) return true;
+  std::size_t n = a.size() > b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned ca = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    unsigned cb = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    if (ca != cb) return ca > cb;
+  }
+  return false;
+}
+
+std::string VPPP(std::string_view s) {
+  if (s.empty() || s.back() != '.') return std::string(s);
+  std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  for (; i + 1 < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return std::string(s);
+  return cut255(std::string(s) + "0");
+}
+
+ShortString<20> ALIGNSTR(std::string_view s, std::int32_t width) {
+  std::string r(s);
+  if (width > 0 && r.size() < static_cast<std::size_t>(width)) r.insert(0, width - r.size(), ' ');
+  return ShortString<20>(r);
+}
+
+std::string fixed_text(double value, int decimals) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (decimals < 0) decimals = 0;
+  if (decimals > 40) decimals = 40;
+  // The shortest decimal form that reads back as the same double: the digits the value was
+  // typed or computed with, so that halves round the way a person rounds them.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  std::string_view sci(buf, res.ptr - buf);
+  bool negative = sci[0] == '-';
+  if (negative) sci.remove_prefix(1);
+  std::size_t e_pos = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e_pos))
+    if (c != '.') digits += c;
+  int point = std::atoi(std::string(sci.substr(e_pos + 1)).c_str()) + 1;  // digits before the point
+  if (point <= 0) {
+    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
+    point = 1;
+  }
+  std::size_t keep = static_cast<std::size_t>(point + decimals);
+  if (digits.size() < keep + 1) digits.append(keep + 1 - digits.size(), '0');
+  bool round_up = digits[keep] >= '5';
+  digits.resize(keep);
+  if (round_up) increment_digits(digits);
+  std::string whole = digits.substr(0, digits.size() - decimals);
+  std::string fraction = digits.substr(digits.size() - decimals);
+  std::size_t nz = whole.find_first_not_of('0');
+  whole = nz == std::string::npos ? "0" : whole.substr(nz);
+  bool zero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
+  std::string r = negative && !zero ? "-" + whole : whole;
+  if (decimals > 0) r += "." + fraction;
+  return r;
+}
+
+std::string fixed_text(double value, int width, int decimals) {
+  std::string r = fixed_text(value, decimals);
+  if (width > 0 && r.size() < static_cast<std::size_t>(width)) r.insert(0, width - r.size(), ' ');
+  return r;
+}
+
+std::string FST(double value, std::int32_t width, std::int32_t decimals) {
+  if (!optflags::FULLACCURACYMODE) decimals = 0;
+  if (decimals < 0) decimals = 0;
+  std::string s = fixed_text(value, width, decimals);
+  if (optflags::COMMANUMBERSMODE) {
+    // Position (from 1) of the last digit of the whole part; a comma goes before every third
+    // position to its left that follows a digit.
+    std::size_t n = s.size() - (decimals > 0 ? decimals + 1 : 0);
+    for (std::size_t p = n; p >= 4; p -= 3) {
+      std::size_t pos = p - 2;  // the third position counted from p
+      char left = s[pos - 2];
+      if (left != ' ' && left != '-') s.insert(pos - 1, 1, ',');
+    }
+    while (width > 0 && s.size() > static_cast<std::size_t>(width) && s[0] == ' ') s.erase(0, 1);
+  }
+  // A width of 0 or less means as wide as the number needs.
+  if (width > 0 && s.size() > static_cast<std::size_t>(width)) s.assign(width, '*');
+  if (s.size() > 30) s.resize(30);
+  return s;
+}
+
+std::string NUMSTR(std::int32_t n) { return std::to_string(n); }
+
+std::string CONSTSTR(char c, std::int32_t count) {
+  if (count < 1) return {};
+  return std::string(count > 255 ? 255 : count, c);
+}
+
+bool EMPTYS(std::string_view s) { return length_without_trailing_blanks(s) == 0; }
+
+void TRUNCSTR(std::string& s) {
+  std::size_t n = length_without_trailing_blanks(s);
+  s.resize(n == 0 && !s.empty() ? 1 : n);
+}
+
+std::string STRIPSTR(std::string_view s) {
+  return std::string(s.substr(0, length_without_trailing_blanks(s)));
+}
+
+std::string STRIPFUN(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return " ";
+  return std::string(s.substr(b, length_without_trailing_blanks(s) - b));
+}
+
+void STRIPNUMSTR(std::string& s) {
+  for (std::size_t i = s.size(); i-- > 0 && s[i] == '0';) s[i] = ' ';
+}
+
+std::int32_t LENWITHOUTZ(std::string_view s) {
+  std::int32_t n = 0;
+  for (char c : s)
+    if (c != '\\') ++n;
+  return n;
+}
+
+std::string EXTMENUSTR(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c != '\\') r += c;
+  return r;
+}
+
+std::int32_t IF4GB(std::int32_t n) { return n < 0 ? 2000000000 : n; }
+std::int32_t MIN(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+std::int32_t MAX(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
+bool RNULL(double x) { return std::fabs(x) < 0.001; }
+
+void MEMCHK_(std::int64_t size, bool fatal) {
+  // The largest block the allocator can still give: asked for directly. Sizes beyond any
+  // machine's memory are refused without asking.
+  constexpr std::int64_t LIMIT = std::int64_t{1} << 38;
+  bool enough = size + 100 <= 0;
+  if (!enough && size + 100 < LIMIT) {
+    void* p = std::malloc(static_cast<std::size_t>(size + 100));
+    enough = p != nullptr;
+    std::free(p);
+  }
+  if (enough) return;
+  ERRORTEXT = " Недостаточно памяти"_866;
+  if (fatal) {
+    MSG(ERRORTEXT);
+    ABORT("");
+  }
+}
+
+bool EXISTFILE(std::string_view name) {
+  if (EMPTYS(name)) return false;
+  fio::File f;
+  if (!f.open_read(std::string(name))) {
+    fio::clear_error();
+    return false;
+  }
+  f.close();
+  IOCHECK(1000001);
+  return true;
+}
+
+void ABSRENAME(std::string_view old_name, std::string_view new_name) {
+  std::string from(old_name), to(new_name);
+  if (!fio::exists(from)) return;
+  if (fio::exists(to) && !fio::remove_file(to)) {
+    fio::clear_error();
+    MSG(" Не могу удалить "_866.str() + to);
+  }
+  if (!fio::rename_file(from, to)) {
+    fio::clear_error();
+    MSG(" Не могу пеpеименовать "_866.str() + from + " в "_866.str() + to);
+  }
+}
+
+}  // namespace tov::winmenu
