@@ -8,6 +8,7 @@
 #include "base/codec.h"
 #include "base/cp866.h"
 #include "base/fileio.h"
+#include "print/rupunit.h"
 #include "rules/rulesu.h"
 #include "ui/intmouse.h"
 
@@ -200,7 +201,6 @@ void LOADOPTIONF() {
       if (f.ends_after(13)) return;
       std::string l14 = f.at(14);
       WNLANGUAGE = l14 == "2" ? 2 : 1;
-      // SETRUSUKR(WNLANGUAGE): the number-words tables arrive with the window toolkit.
       if (f.ends_after(14)) return;
       if (f.ends_after(15)) return;  // line 15 is ignored
       SAVINGPERVDOCMODE = one_rule(f.at(16));
@@ -238,6 +238,8 @@ void LOADOPTIONF() {
   if (line2 == "D") STATICPROVMODE = false;
   if (line3 == "P") RULESPROTECTIONMODE = true;
   if (line3 == "F") RULESPROTECTIONMODE = false;
+  // The number words follow the language also when tov.opt is missing or ends early.
+  rupunit::SETRUSUKR(WNLANGUAGE);
 }
 
 bool SAVEOPTIONF() {

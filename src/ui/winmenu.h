@@ -56,7 +56,7 @@ extern WINTYPE* LASTWINPTR;
 extern WINTYPE THEFIRSTWINDOW;
 extern std::int32_t WINX1, WINY1, WINX2, WINY2;
 extern std::int32_t LASTWHEREX, LASTWHEREY;
-extern std::uint16_t* SCRMEMORY;  // 80 x 32 cell words: character low, attribute high
+extern std::uint8_t* SCRMEMORY;  // 80 x 32 cells of two bytes: character, attribute
 extern bool EGA_VGA;
 extern std::int32_t CHARSIZEH;
 extern ShortString<80> ERRORTEXT;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "base/cp866.h"
-#include "base/fileio.h"
 #include "frame/optflags.h"
 #include "ui/winmenu.h"
 
@@ -190,48 +189,5 @@ std::int32_t IF4GB(std::int32_t n) { return n < 0 ? 2000000000 : n; }
 std::int32_t MIN(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
 std::int32_t MAX(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
 bool RNULL(double x) { return std::fabs(x) < 0.001; }
-
-void MEMCHK_(std::int64_t size, bool fatal) {
-  // The largest block the allocator can still give: asked for directly. Sizes beyond any
-  // machine's memory are refused without asking.
-  constexpr std::int64_t LIMIT = std::int64_t{1} << 38;
-  bool enough = size + 100 <= 0;
-  if (!enough && size + 100 < LIMIT) {
-    void* p = std::malloc(static_cast<std::size_t>(size + 100));
-    enough = p != nullptr;
-    std::free(p);
-  }
-  if (enough) return;
-  ERRORTEXT = " Недостаточно памяти"_866;
-  if (fatal) {
-    MSG(ERRORTEXT);
-    ABORT("");
-  }
-}
-
-bool EXISTFILE(std::string_view name) {
-  if (EMPTYS(name)) return false;
-  fio::File f;
-  if (!f.open_read(std::string(name))) {
-    fio::clear_error();
-    return false;
-  }
-  f.close();
-  IOCHECK(1000001);
-  return true;
-}
-
-void ABSRENAME(std::string_view old_name, std::string_view new_name) {
-  std::string from(old_name), to(new_name);
-  if (!fio::exists(from)) return;
-  if (fio::exists(to) && !fio::remove_file(to)) {
-    fio::clear_error();
-    MSG(" Не могу удалить "_866.str() + to);
-  }
-  if (!fio::rename_file(from, to)) {
-    fio::clear_error();
-    MSG(" Не могу пеpеименовать "_866.str() + from + " в "_866.str() + to);
-  }
-}
 
 }  // namespace tov::winmenu
