@@ -16,6 +16,8 @@ using tov::datatool::FileKind;
 const FileKind* const KINDS[] = {
     &tov::datatool::STATUS_KIND,
     &tov::datatool::RULES_KIND,
+    &tov::datatool::ACCOUNTS_KIND,
+    &tov::datatool::OPERATIONS_KIND,
 };
 
 std::string base_name(const std::string& path) {

@@ -210,6 +210,21 @@ bool SAVEACNT(ChartWriter& out, PACNT node, bool full) {
   std::abort();
 }
 
+void write_new_file(const std::string& fresh, bool full) {
+  fio::File f;
+  if (!f.create(fresh)) fail_save(fresh, PLACE_SAVE_CREATE);
+  ChartWriter out{f, {}};
+  if (!SAVEACNT(out, ACCOUNTS, full) || !out.flush_block()) fail_save(fresh, PLACE_SAVE_WRITE);
+  if (!f.flush() || !f.close()) fail_save(fresh, PLACE_SAVE_CLOSE);
+}
+
+void put_in_place(const std::string& fresh, const std::string& target) {
+  if (!fio::rename_file(fresh, target)) fail_save(fresh, PLACE_SAVE_CLOSE);
+  std::string dir = target.substr(0, target.rfind('/') + 1);
+  fio::sync_directory(dir.empty() ? "." : dir);
+  fio::clear_error();  // the rename is in place; making it durable is best effort
+}
+
 void report(bool console, const std::string& screen_text, const char* console_text) {
   if (console) {
     std::printf("%s\n", console_text);
@@ -364,23 +379,21 @@ bool SAVEACCOUNTS(bool full, bool console) {
   const std::string target = optflags::workfile("acnt.a3p");
   const std::string fresh = target + ".new";
   // BMENUN(" Запись файла счетов..."), unless console: arrives with the window toolkit.
-  {
-    fio::File f;
-    if (!f.create(fresh)) fail_save(fresh, PLACE_SAVE_CREATE);
-    ChartWriter out{f, {}};
-    if (!SAVEACNT(out, ACCOUNTS, full) || !out.flush_block()) fail_save(fresh, PLACE_SAVE_WRITE);
-    if (!f.flush() || !f.close()) fail_save(fresh, PLACE_SAVE_CLOSE);
-  }
+  write_new_file(fresh, full);
   if (!keep_backup(console)) {
     ::unlink(fresh.c_str());
     return false;
   }
   optflags::CLEARBALANCEFLAGS();
-  if (!fio::rename_file(fresh, target)) fail_save(fresh, PLACE_SAVE_CLOSE);
-  fio::sync_directory(optflags::WORKDIRNAME.str());
-  fio::clear_error();  // the rename is in place; making it durable is best effort
+  put_in_place(fresh, target);
   ACNT_CHANGEFLAG = false;
   return true;
+}
+
+void write_chart(const std::string& path, bool full) {
+  const std::string fresh = path + ".new";
+  write_new_file(fresh, full);
+  put_in_place(fresh, path);
 }
 
 void INITACNT(ACNTTYPE& node, PACNT parent, std::string_view code, std::string_view name) {

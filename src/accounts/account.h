@@ -99,6 +99,9 @@ void LOADACCOUNTS();
 // full: acnt.a3p with acnt.bak (true) or the closing save acnt.e (false); console: messages on
 // standard output. False when nothing was written (too little space, no backup possible).
 bool SAVEACCOUNTS(bool full, bool console);
+// Writes the tree from ACCOUNTS to path safely (a new file beside it, renamed into place);
+// a write error is a fatal file error with the save's place codes.
+void write_chart(const std::string& path, bool full);
 // Releases the whole tree (ACCOUNTS and ACNT become nil).
 void UNLOADACCOUNTS();
 

@@ -17,6 +17,8 @@ struct FileKind {
 };
 
 extern const FileKind STATUS_KIND;  // tov.fl2
+extern const FileKind ACCOUNTS_KIND;    // acnt.a3p, acnt.bak, acnt.e
+extern const FileKind OPERATIONS_KIND;  // YYYYMM.f3p
 extern const FileKind RULES_KIND;   // cas.rul, cas.bak, *.rul
 
 }  // namespace tov::datatool
