@@ -92,27 +92,26 @@ std::string SELECTTIMEFROMCOMMENT(std::string_view comment) {
 }
 
 void FINDMAXUNIKEY(std::string_view comment, std::int32_t position, int month) {
-  std::string letter;
-  std::string code = SELECTUNIKEY_(comment, letter);
-  if (!letter.empty()) {
-    unsigned char l = static_cast<unsigned char>(letter[0]);
-    if (l >= 'a' && l <= 'z') l = static_cast<unsigned char>(l - 'a' + 'A');
-    if (l - 64 != month) {
-      // FATALERR: the fatal message window arrives with the window toolkit.
-      doc::stop_program("Опеpация "_866.str() + letter + code + " встpетилась в "_866.str() +
-                        optflags::RUSMONTHR[static_cast<std::size_t>(month)].str());
-    }
+  // SELECTUNIKEY_ without copies: this runs for every operation of the year at start.
+  if (comment.size() != 56 || static_cast<unsigned char>(comment[47]) != STAMP_SEPARATOR) return;
+  const std::string_view letter = comment.substr(48, 1);
+  const std::string_view code = comment.substr(49, 7);
+  unsigned char l = static_cast<unsigned char>(letter[0]);
+  if (l >= 'a' && l <= 'z') l = static_cast<unsigned char>(l - 'a' + 'A');
+  if (l - 64 != month) {
+    // FATALERR: the fatal message window arrives with the window toolkit.
+    doc::stop_program("Опеpация "_866.str() + std::string(letter) + std::string(code) + " встpетилась в "_866.str() +
+                      optflags::RUSMONTHR[static_cast<std::size_t>(month)].str());
   }
   if (code > UK.view()) UK = code;
-  if (!blank(code)) {
-    auto* node = opind::OPINDI.node_for(code);
-    if (node->value != 0) {
-      // FATALERR: arrives with the window toolkit.
-      doc::stop_program("Код опеpации "_866.str() + letter + code + " ("_866.str() + code +
-                        " не является уникальным"_866.str());
-    }
-    node->value = position;
+  if (blank(code)) return;
+  auto* node = opind::OPINDI.node_for(code);
+  if (node->value != 0) {
+    // FATALERR: arrives with the window toolkit.
+    doc::stop_program("Код опеpации "_866.str() + std::string(letter) + std::string(code) + " ("_866.str() +
+                      std::string(code) + " не является уникальным"_866.str());
   }
+  node->value = position;
 }
 
 }  // namespace tov::unikey
