@@ -375,5 +375,38 @@ TEST_F(Operations, AJournalLeftByACrashPutsTheMonthBackAtStart) {
   EXPECT_EQ(dir.read("200203.f3p"), before);
 }
 
+TEST_F(Operations, FilterViewAndBack) {
+  dir.write("200203.f3p", file_of({op(1, 0, "", 1), op(2, 0, "", 2), op(3, 0, "", 3), op(4, 0, "", 4)}));
+  doc::LOADDOC(3);
+  optflags::G.CURDOC = 3;
+  doc::SETFILTERON([](std::int32_t i) { return i % 2 == 1; });
+  EXPECT_EQ(days(), (std::vector<int>{101, 303}));
+  EXPECT_EQ(doc::XNN_[2], 3);
+  EXPECT_EQ(optflags::G.CURDOC, 2);
+  EXPECT_EQ(doc::XLD, 4);
+  doc::SETFILTEROFF();
+  EXPECT_EQ(days(), (std::vector<int>{101, 202, 303, 404}));
+  EXPECT_EQ(optflags::G.CURDOC, 3);
+  EXPECT_EQ(doc::LOADEDMONTH, 0);  // the next load reads the file again
+}
+
+TEST_F(Operations, DocumentNumbersAndReindexing) {
+  DOCTYPE taken = op(7);
+  taken.DFN = 2;
+  optflags::USERNAMESTR = "USER";
+  dir.write("200203.f3p", file_of({taken, op(7, 0, stamped('C', "AAA-005")), op(8, 0, stamped('C', "AAA-006"))}));
+  dir.write("0307003.txa", "left by an earlier operation");
+  doc::LOADDOC(3);
+  DOCTYPE d = op(7);
+  ASSERT_TRUE(doc::take_document_number(d));
+  EXPECT_EQ(d.DFN, 3);  // 2 is taken by the month's operation; the file does not count first
+  DOCTYPE e = op(7);
+  ASSERT_TRUE(doc::take_document_number(e));
+  EXPECT_EQ(e.DFN, 4);
+  doc::REINDEXMONTH();
+  EXPECT_EQ(opind::OPINDFINDNAME_("AAA-005"), 2);
+  EXPECT_EQ(opind::OPINDFINDNAME_("AAA-006"), 3);
+}
+
 }  // namespace
 }  // namespace tov
