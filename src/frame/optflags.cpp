@@ -10,6 +10,7 @@
 #include "base/fileio.h"
 #include "print/rupunit.h"
 #include "rules/rulesu.h"
+#include "screen/pcrt.h"
 #include "ui/intmouse.h"
 
 namespace tov::optflags {
@@ -207,7 +208,11 @@ void LOADOPTIONF() {
       if (f.ends_after(16)) return;
       QWERTMODE = f.at(17) == "2";
       JCUKMODE = !QWERTMODE;
-      // SET_QWER / SET_JCUK: the keyboard layouts arrive with the character screen.
+      if (QWERTMODE) {
+        pcrt::SET_QWER();
+      } else {
+        pcrt::SET_JCUK();
+      }
       if (f.ends_after(17)) return;
       long balloons;
       BALLOONHELPMODE = parse_int(f.at(18), balloons) && balloons >= 1 && balloons <= 3
@@ -433,7 +438,7 @@ void SETCOLORVARIANT() {
     case 4: SETCOLOR2(); break;
     default: break;
   }
-  // SETPALETTE(SCREENCOLOR): the screen palettes arrive with the character screen.
+  pcrt::SETPALETTE(SCREENCOLOR);
 }
 
 void INVERT(bool& option) {

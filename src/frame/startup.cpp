@@ -11,6 +11,8 @@
 #include "frame/optflags.h"
 #include "operations/doc.h"
 #include "rules/rulesu.h"
+#include "screen/pcrt.h"
+#include "ui/intmouse.h"
 
 namespace tov::startup {
 
@@ -33,6 +35,7 @@ const UnitStart UNIT_ORDER[] = {
     {"OPIND", opind::START_UNIT},
     {"OPTFLAGS", optflags::START_UNIT},
     {"RULESU", rulesu::START_UNIT},
+    {"PCRT", pcrt::START_UNIT},
 };
 
 // The work directory must exist and be a directory; otherwise the program would run on empty
@@ -62,7 +65,7 @@ void MAIN_BODY(int argc, char** argv) {
   optflags::PROFILINGMODE = true;
   // INIT_WINMENU_UNIT (opens the window and the character screen): arrives with the toolkit.
   optflags::INIT_OPTFLAGS_UNIT();
-  // INIT_INTMOUSE_UNIT (mouse pointer and screen offsets): arrives with the toolkit.
+  intmouse::INIT_INTMOUSE_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();
   // LOADACTIVEFN (tov.afm): arrives with the forms menu.
   // INIT_FACTS_UNIT: arrives with the facts store.

@@ -11,8 +11,8 @@ namespace tov::pcrt {
 // One raw input event. Keys carry the key's unshifted symbol (an X key symbol number); pointer
 // events carry window pixel coordinates.
 struct RawEvent {
-  enum Kind : std::uint8_t { KeyPress, KeyRelease, ButtonPress, ButtonRelease, Motion, Expose, Destroy };
-  Kind kind = KeyPress;
+  enum Kind : std::uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, Exposed, Destroyed };
+  Kind kind = KeyDown;
   std::uint32_t keysym = 0;
   std::int32_t x = 0;
   std::int32_t y = 0;

@@ -27,4 +27,8 @@ void RELOADSCREEN();
 // for a tail pointing up and to the right; the balloons turn them for the other corners.
 extern const std::uint8_t NOSECHARS[3][16];
 
+// The mouse pointer and the screen offsets at their starting values. The pointer is the X
+// window's own arrow; the program draws none of its own.
+void INIT_INTMOUSE_UNIT();
+
 }  // namespace tov::intmouse
