@@ -6,8 +6,10 @@
 #include <iostream>
 #include <string>
 
+#include "accounts/account.h"
 #include "base/exit.h"
 #include "frame/optflags.h"
+#include "rules/rulesu.h"
 #include "screen/device.h"
 #include "screen/pcrt.h"
 #include "screen/screen_state.h"
@@ -33,7 +35,7 @@ namespace {
 
 // Asks a yes/no question on the terminal until the answer is Y or N; the end of standard input
 // answers N.
-[[maybe_unused]] bool ask_console(const char* question) {
+bool ask_console(const char* question) {
   for (;;) {
     std::printf("%s", question);
     std::fflush(stdout);
@@ -53,11 +55,15 @@ namespace {
 void EEE() {
   if (S.ending) return;  // an error while the dialogue saves: the first dialogue goes on
   S.ending = true;
-  // RULESU_CHANGEFLAG, SAVERULES: "There are changes in cas.rul. Save (Y/N)? " and
-  // "Saving cas.rul..." arrive with the operation-type tree (ask_console asks the question).
+  if (rulesu::RULESU_CHANGEFLAG && ask_console("There are changes in cas.rul. Save (Y/N)? ")) {
+    std::printf("Saving cas.rul...\n");
+    rulesu::SAVERULES(true);
+  }
   std::printf("\n");
-  // ACNT_CHANGEFLAG, SAVEACCOUNTS: "There are changes in acnt.a3p. Save (Y/N)? " and
-  // "Saving acnt.a3p..." arrive with the chart of accounts.
+  if (account::ACNT_CHANGEFLAG && ask_console("There are changes in acnt.a3p. Save (Y/N)? ")) {
+    std::printf("Saving acnt.a3p...\n");
+    account::SAVEACCOUNTS(true, true);
+  }
   S.X_enabled_OK = false;  // nothing more reaches the display
   optflags::SAVESTATUS(true);
   std::fflush(stdout);
