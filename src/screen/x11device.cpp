@@ -31,7 +31,10 @@ class X11Device : public ScreenDevice {
     if (image_) {
       XDestroyImage(image_);  // frees the pixel buffer too
     }
-    if (display_) XCloseDisplay(display_);
+    if (display_) {
+      if (gc_) XFreeGC(display_, gc_);
+      XCloseDisplay(display_);
+    }
   }
 
   bool open() override {
