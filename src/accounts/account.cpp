@@ -428,6 +428,8 @@ std::string MKACNT(std::string_view code) {
   // account with subaccounts takes the sum of theirs: the balance must be moved first.
   if (ACNT != ACCOUNTS && ACNT->SUBNUM == 0 && ACNT->SALDO != 0)
     return " Сначала перенесите начальное сальдо счета на субсчет"_866.str();
+  // MEMCHK_ of a record and a list node (" Недостаточно памяти" on shortage): arrives with the
+  // window toolkit.
   auto* node = new ACNTTYPE;
   INITACNT(*node, ACNT, code, "");
   ACNT->SUBLIST = new ACNTLISTTYPE{node, ACNT->SUBLIST};
