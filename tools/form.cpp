@@ -1,0 +1,155 @@
+// tovrk-form: checks form files the way the forms menu compiles them, and enciphers forms.
+//   tovrk-form check [--list] [--coefficient] WORKDIR FORM
+//       compiles FORM of WORKDIR (first.rpt in front of a report form); prints nothing and
+//       exits 0 when it compiles, else "FILE:LINE:COLUMN: message" and exits 1; --list prints
+//       the command lists; --coefficient compiles FORM as a coefficient file
+//   tovrk-form encipher WORKDIR PLAIN ENCIPHERED
+//       writes the enciphered form of PLAIN, with the work directory's key
+//   tovrk-form newkey WORKDIR
+//       makes a new key file for the work directory
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/cp866.h"
+#include "base/fileio.h"
+#include "facts/facts.h"
+#include "forms/compunew.h"
+#include "forms/compunit.h"
+#include "frame/optflags.h"
+
+namespace {
+
+using namespace tov;
+using namespace tov::compunit;
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: tovrk-form check [--list] [--coefficient] WORKDIR FORM\n"
+               "       tovrk-form encipher WORKDIR PLAIN ENCIPHERED\n"
+               "       tovrk-form newkey WORKDIR\n");
+  return 2;
+}
+
+bool set_workdir(const std::string& dir) {
+  if (!fio::is_directory(dir)) {
+    std::fprintf(stderr, "tovrk-form: %s: not a directory\n", dir.c_str());
+    return false;
+  }
+  optflags::WORKDIRNAME = dir.back() == '/' ? dir : dir + "/";
+  return true;
+}
+
+void print_list(const char* title, PCMD_TYPE list, const std::string& form) {
+  if (title) std::printf("%s\n", title);
+  for (PCMD_TYPE p = list; p; p = p->NEXT) {
+    std::string file = p->FILE == 1 ? "first.rpt" : form;
+    std::printf("%s:%d:%d\t%s\t%s\n", file.c_str(), p->LINE, p->COLUMN,
+                std::string(listing_name(p->CODE)).c_str(), cp866::to_utf8(brief_command(*p)).c_str());
+  }
+}
+
+int check(const std::vector<std::string>& args) {
+  bool list_wanted = false;
+  READONLYTYPE kind = REPORT_FORM;
+  std::vector<std::string> rest;
+  for (const std::string& a : args) {
+    if (a == "--list") list_wanted = true;
+    else if (a == "--coefficient") kind = COEFFICIENT_FILE;
+    else rest.push_back(a);
+  }
+  if (rest.size() != 2) return usage();
+  if (!set_workdir(rest[0])) return 1;
+  // LOADACCOUNTS: arrives with the chart of accounts; until then references to accounts of the
+  // chart are refused as missing.
+  std::string form;
+  if (!cp866::from_utf8(rest[1], form)) form = rest[1];
+  const std::string shown = compunew::RPTEXT(form);
+  ERASE_SECTIONS();
+  PCMD_TYPE list = nullptr;
+  std::string name = form;
+  COMPILE_FILE(name, list, kind);
+  int status = 0;
+  if (FAILED()) {
+    std::string message = COMP_ERR.str();
+    message.erase(0, message.find_first_not_of(' '));
+    std::string file = COMP_ERR_FILE == 1 ? std::string("first.rpt") : shown;
+    std::fprintf(stderr, "%s:%d:%d: %s\n", cp866::to_utf8(file).c_str(), COMP_ERR_LINE_NUM, COMP_ERR_POS,
+                 cp866::to_utf8(message).c_str());
+    if (!facts::PROTO_MESSAGE.empty())
+      std::fprintf(stderr, "proto.rpt: %s\n", cp866::to_utf8(facts::PROTO_MESSAGE.view()).c_str());
+    status = 1;
+  } else if (list_wanted) {
+    const std::string utf8_form = cp866::to_utf8(shown);
+    print_list(nullptr, list, utf8_form);
+    if (EVERYDAY_PROG) print_list("EVERY DAY", EVERYDAY_PROG, utf8_form);
+    if (EVERY_DEBET_PROG) print_list("EVERY DEBET", EVERY_DEBET_PROG, utf8_form);
+    if (EVERY_OP_PROG) print_list("EVERY OPERATION", EVERY_OP_PROG, utf8_form);
+    if (EPILOG_PROG) print_list("EPILOG", EPILOG_PROG, utf8_form);
+  }
+  ERASE_PROG(list);
+  ERASE_SECTIONS();
+  return status;
+}
+
+// A starting position in the key table that follows from the text, so that the same form
+// enciphers the same way.
+std::size_t start_position(const std::string& text) {
+  std::uint32_t h = 2166136261u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h % KEY_TABLE_SIZE;
+}
+
+int encipher(const std::string& dir, const std::string& plain, const std::string& out) {
+  if (!set_workdir(dir)) return 1;
+  if (plain.find('/') != std::string::npos || out.find('/') != std::string::npos) {
+    std::fprintf(stderr, "tovrk-form: form files are named without a directory\n");
+    return 1;
+  }
+  std::string text;
+  if (!fio::read_file(optflags::workfile(plain), text)) {
+    std::fprintf(stderr, "tovrk-form: %s: cannot read\n", plain.c_str());
+    return 1;
+  }
+  FORMKEY key;
+  if (!LOAD_FORM_KEY(key)) {
+    std::fprintf(stderr, "tovrk-form: %s\n", cp866::to_utf8(COMP_ERR.view()).c_str());
+    return 1;
+  }
+  if (!fio::replace_file(optflags::workfile(out), ENCIPHER_FORM(text, key, start_position(text)))) {
+    std::fprintf(stderr, "tovrk-form: %s: cannot write\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int newkey(const std::string& dir) {
+  if (!set_workdir(dir)) return 1;
+  const std::string path = optflags::workfile(KEY_FILE_NAME);
+  if (fio::exists(path)) {
+    std::fprintf(stderr, "tovrk-form: %s exists already; forms enciphered with it need it\n", path.c_str());
+    return 1;
+  }
+  std::random_device random;
+  std::string key(KEY_TABLE_SIZE + 1, '\0');
+  for (char& c : key) c = static_cast<char>(random() & 0xFF);
+  if (!fio::replace_file(path, key)) {
+    std::fprintf(stderr, "tovrk-form: %s: cannot write\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage();
+  const std::string command = args[0];
+  args.erase(args.begin());
+  if (command == "check") return check(args);
+  if (command == "encipher" && args.size() == 3) return encipher(args[0], args[1], args[2]);
+  if (command == "newkey" && args.size() == 1) return newkey(args[0]);
+  return usage();
+}
