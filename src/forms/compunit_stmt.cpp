@@ -201,9 +201,9 @@ void compile_epilog() {
   }
 }
 
-// A heading recognised at column 1 only, on a line longer than the word.
+// A heading recognised at column 1 only.
 bool heading(std::string_view word) {
-  if (SOURCE.size() <= word.size()) return false;
+  if (SOURCE.size() < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
     if (UPCASE(SOURCE[i]) != word[i]) return false;
   return true;

@@ -6,6 +6,7 @@
 #include "base/exit.h"
 #include "base/fileio.h"
 #include "accounts/account.h"
+#include "forms/compunit.h"
 #include "frame/index.h"
 #include "frame/mmenu.h"
 #include "frame/optflags.h"
@@ -32,6 +33,7 @@ const UnitStart UNIT_ORDER[] = {
     {"INDEX", index::START_UNIT},
     {"QUICK", quick::START_UNIT},
     {"ACCOUNT", account::START_UNIT},
+    {"COMPUNIT", compunit::START_UNIT},
     {"OPIND", opind::START_UNIT},
     {"OPTFLAGS", optflags::START_UNIT},
     {"RULESU", rulesu::START_UNIT},
