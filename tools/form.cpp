@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "accounts/account.h"
 #include "base/cp866.h"
 #include "base/fileio.h"
 #include "facts/facts.h"
 #include "forms/compunew.h"
 #include "forms/compunit.h"
+#include "frame/index.h"
 #include "frame/optflags.h"
 
 namespace {
@@ -61,8 +63,9 @@ int check(const std::vector<std::string>& args) {
   }
   if (rest.size() != 2) return usage();
   if (!set_workdir(rest[0])) return 1;
-  // LOADACCOUNTS: arrives with the chart of accounts; until then references to accounts of the
-  // chart are refused as missing.
+  quick::START_UNIT();
+  account::LOADACCOUNTS();
+  account::INITACACHE();
   std::string form;
   if (!cp866::from_utf8(rest[1], form)) form = rest[1];
   const std::string shown = compunew::RPTEXT(form);

@@ -10,6 +10,7 @@
 #include "base/codec.h"
 #include "base/cp866.h"
 #include "base/fileio.h"
+#include "facts/facts.h"
 #include "frame/index.h"
 #include "frame/optflags.h"
 #include "rules/rulesu.h"
@@ -361,8 +362,9 @@ void LOADACCOUNTS() {
   }
   ACNT = ACCOUNTS;
   if (!optflags::AUTOSAVINGMODE) optflags::G.ACNTLINE = 1;
-  // LOADEXTRAB, LOADPROTOTYPES and LOADFACTSB join here when the extra parameters and the facts
-  // store arrive.
+  // LOADEXTRAB: arrives with the extra parameters.
+  facts::LOADPROTOTYPES();
+  // LOADFACTSB: arrives with the facts store.
 }
 
 bool SAVEACCOUNTS(bool full, bool console) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "accounts/account.h"
 #include "base/cp866.h"
 #include "forms/compunit.h"
 
@@ -401,23 +402,11 @@ void EXPRESSION() {
 // ---------------------------------------------------------------------------------------------
 // Account references
 
-account::ACNTTYPE* FIND_ACCOUNT(std::string_view code) {
-  (void)code;
-  // ACNTP: arrives with the chart of accounts; until then the chart has no accounts.
-  return nullptr;
-}
+account::ACNTTYPE* FIND_ACCOUNT(std::string_view code) { return account::ACNTP(code); }
 
-bool ACCOUNT_IS_SUBACCOUNT(const account::ACNTTYPE* a) {
-  (void)a;
-  // The PARENT of the node is not the root: arrives with the chart of accounts.
-  return false;
-}
+bool ACCOUNT_IS_SUBACCOUNT(const account::ACNTTYPE* a) { return a->PARENT != account::ACCOUNTS; }
 
-std::int32_t ACCOUNT_SUBNUM(const account::ACNTTYPE* a) {
-  (void)a;
-  // SUBNUM of the node: arrives with the chart of accounts.
-  return 0;
-}
+std::int32_t ACCOUNT_SUBNUM(const account::ACNTTYPE* a) { return a->SUBNUM; }
 
 bool EXISTACNTNONSTRICKLY(std::string_view code) {
   if (code == "#" || code == "$D" || code == "$K" || code == "$P") return true;

@@ -137,7 +137,7 @@ CASTYPE::~CASTYPE() {
     doomed.pop_back();
     for (auto& c : n->CHILD)
       if (c) doomed.push_back(std::move(c));
-    // ERASE_PROG(n->POST.PROG): arrives with rule compilation, which is the only one to set it.
+    compunit::ERASE_PROG(n->POST.PROG);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "accounts/account.h"
 #include "base/cp866.h"
 #include "facts/facts.h"
 #include "forms/compunew.h"
 #include "forms/compunit.h"
+#include "frame/index.h"
 #include "support/workdir.h"
 
 namespace tov {
@@ -347,6 +349,54 @@ TEST_F(Compiler, FactStatementsFollowTheirPrototypes) {
   EXPECT_EQ(form("SEARCH sale ?S rub. ??"), "L'sale' r1 L'S?' r0 L'?\?' r2 r3 S");
   EXPECT_EQ(form("FACT sale 10 eur. 2"), error("Несоответствие факта пpототипу"_866));
   EXPECT_EQ(form("FACT ta 1, 2, 3, 4, 5, 6, 7"), "L'ta' r1 r2 r3 r4 r5 r6 r7 F");
+}
+
+// A chart with account 60 (subaccounts 601, 602) and account 70 (none).
+class CompilerWithChart : public Compiler {
+ protected:
+  void SetUp() override {
+    Compiler::SetUp();
+    quick::START_UNIT();
+    account::LOADACCOUNTS();
+    for (const char* code : {"70", "60"}) EXPECT_EQ(account::MKACNT(code), "");
+    account::ACNT = account::ACNTP("60");
+    for (const char* code : {"602", "601"}) EXPECT_EQ(account::MKACNT(code), "");
+  }
+  void TearDown() override {
+    Compiler::TearDown();
+    account::UNLOADACCOUNTS();
+  }
+};
+
+TEST_F(CompilerWithChart, AccountReferencesResolveAgainstTheChart) {
+  EXPECT_EQ(expr("[EK 60] + [OK 601, 1, 2] + [EK @60]"), "a60 fEK:1 a601 r1 r2 fOK:7 + a@60 fEK:1 +");
+  EXPECT_EQ(list_->ACCOUNT, account::ACNTP("60"));
+  EXPECT_EQ(list_->NEXT->NEXT->ACCOUNT, account::ACNTP("601"));
+  EXPECT_EQ(expr("[EK 99]"), error(" Счет 99 отсутствует"_866));
+  EXPECT_EQ(expr("[OP 60, 99]"), error(" Счет 99 отсутствует"_866));
+  EXPECT_EQ(expr("[EK @70]"), error(" Счет @70 отсутствует"_866));
+  EXPECT_EQ(expr("[EX 99] + [GET 99, 1] + [WN 1, 99]"), "a99 fEX:47 a99 r1 f86:86 f62:62 + r1 a99 fWN:24 +");
+
+  EXPECT_EQ(form("#60\n#"), "#0\"60\" #0\"\"");
+  EXPECT_EQ(list_->ACCOUNT, account::ACNTP("60"));
+  EXPECT_EQ(form("#601"), error(" В цикле упомянут не счет, а субсчет 601"_866));
+  EXPECT_EQ(form("#70"), error(" Упомянутый в цикле счет 70 не имеет субсчетов"_866));
+  EXPECT_EQ(COMP_ERR_POS, 2);
+}
+
+TEST_F(CompilerWithChart, PostingsNeedAccountsWithoutSubaccounts) {
+  EXPECT_EQ(form(u("▒ 601 70 (1)")), "L'601' L'70' r1 (");
+  EXPECT_EQ(form(u("▒ @60 = (1)")), "L'@60' L'=' r1 (");
+  struct Case {
+    const char* text;
+    std::string_view message;
+  } cases[] = {
+      {"▒ 60 70 (1)", "Дебетуемый счет 60 состоит из субсчетов"_866},
+      {"▒ 601 60 (1)", "Кpедитуемый счет 60 состоит из субсчетов"_866},
+      {"▒ # @601 (1)", " В @-обpащении указан не счет, а субсчет 601"_866},
+      {"▒ @70 70 (1)", " В @-обpащении указан не имеющий субсчетов счет 70"_866},
+  };
+  for (const auto& c : cases) EXPECT_EQ(form(u(c.text)), error(c.message)) << c.text;
 }
 
 }  // namespace
