@@ -108,6 +108,23 @@ void write_text(const BALLOONTYPE& b) {
   }
 }
 
+// The corner fill may touch the pixels of the two cells beside each corner; those that are
+// not part of the tail are drawn again from the screen memory, so that no stray pixel stays
+// outside the balloon (also after it is closed).
+void repaint_beside(const BALLOONTYPE& b, bool keep_tail) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> cells;
+  for (std::int32_t y : {b.y1, b.y2})
+    for (std::int32_t x : {b.x1 - 2, b.x1 - 1, b.x2 + 1, b.x2 + 2}) {
+      bool tail = y == b.tail_y && (x == b.tail_x[0] || x == b.tail_x[1]);
+      if (on_screen(x, y) && !(keep_tail && tail)) cells.push_back({x, y});
+    }
+  if (cells.empty() || !winmenu::SCRMEMORY) return;
+  for (auto [x, y] : cells) winmenu::SCRMEMORY[(static_cast<std::size_t>(y - 1) * 80 + x - 1) * 2 + 1] ^= 0x01;
+  pcrt::PSHOWER();
+  for (auto [x, y] : cells) winmenu::SCRMEMORY[(static_cast<std::size_t>(y - 1) * 80 + x - 1) * 2 + 1] ^= 0x01;
+  pcrt::PSHOWER();
+}
+
 void OPENBALLOON(BALLOONTYPE& b) {
   b.under.clear();
   for (std::int32_t y = b.y1; y <= b.y2; ++y)
@@ -135,9 +152,13 @@ void OPENBALLOON(BALLOONTYPE& b) {
     winmenu::OUTWORD(x, b.y2, winmenu::cell(EDGE_BOTTOM, edge));
   }
   write_text(b);
+  // The rounded corners take the fill colour inside; the bottom row is a solid band of the
+  // frame colour, so its corners (and a tail there) are filled with the frame colour.
   const std::int32_t xs[4] = {b.x1, b.x2, b.x1, b.x2}, ys[4] = {b.y1, b.y1, b.y2, b.y2};
+  std::int32_t frame = optflags::U[29] & 15, fill = optflags::U[30] & 15;
   for (int k = 0; k < 4; ++k)
-    if (on_screen(xs[k], ys[k])) pcrt::PAINT_CORNER(xs[k], ys[k], optflags::U[30] & 15, optflags::U[29] & 15);
+    if (on_screen(xs[k], ys[k])) pcrt::PAINT_CORNER(xs[k], ys[k], k < 2 ? fill : frame, frame);
+  repaint_beside(b, true);
   b.open = true;
   intmouse::RELOADSCREEN();
 }
@@ -208,6 +229,7 @@ void CLOSEBALLOON() {
         winmenu::SCRMEMORY[o + 1] = static_cast<std::uint8_t>(b->under[i] >> 8);
       }
     pcrt::PSHOWER();
+    repaint_beside(*b, false);
     THEBALLOON.reset();
     intmouse::RELOADSCREEN();
     return;

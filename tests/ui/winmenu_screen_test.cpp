@@ -1,0 +1,352 @@
+// The toolkit on the headless screen: windows, menus, questions, the fatal file check, balloons.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/cp866.h"
+#include "base/exit.h"
+#include "base/fileio.h"
+#include "frame/optflags.h"
+#include "screen/pcrt.h"
+#include "support/headless.h"
+#include "ui/balloons.h"
+#include "ui/clnd2.h"
+#include "ui/knobs.h"
+#include "ui/winmenu.h"
+
+namespace tov {
+namespace {
+
+using namespace winmenu;
+
+[[noreturn]] void display_gone() { throw ProgramExit{99}; }
+
+struct Toolkit : ::testing::Test {
+  testing::HeadlessScreen screen;
+  Toolkit() {
+    set_exit_hook(throw_on_exit);
+    pcrt::SET_ERROR_HANDLER(display_gone);
+    screen.device.set_end_when_empty(true);
+    optflags::SCREENCOLOR = 4;
+    optflags::SETCOLORVARIANT();
+    optflags::BALLOONHELPMODE = 3;
+    optflags::G.PROGREGIM = 0;
+    knobs::START_UNIT();
+    INIT_WINMENU_UNIT();
+  }
+  ~Toolkit() override {
+    balloons::CLOSEBALLOON();
+    fio::set_fatal_io_handler(nullptr);
+    set_exit_hook(nullptr);
+  }
+  static std::vector<std::uint8_t> memory() {
+    return std::vector<std::uint8_t>(pcrt::SCREEN_MEMORY(), pcrt::SCREEN_MEMORY() + pcrt::SCREEN_BYTES);
+  }
+  static void fill_pattern() {
+    for (int i = 0; i < 80 * 32; ++i) SCRMEMORY[i * 2] = static_cast<std::uint8_t>('a' + i % 26), SCRMEMORY[i * 2 + 1] = static_cast<std::uint8_t>(i % 251);
+    pcrt::PSHOWER();
+  }
+};
+
+TEST_F(Toolkit, OpeningAndClosingAWindowRestoresTheScreenByteForByte) {
+  struct Rect {
+    int x1, y1, x2, y2;
+    bool titled;
+  } rects[] = {{10, 5, 40, 15, true}, {60, 20, 80, 32, false}, {70, 28, 79, 32, true},
+               {-5, -3, 20, 8, true}, {1, 1, 80, 32, false}};
+  for (const auto& r : rects) {
+    SCOPED_TRACE(r.x1);
+    fill_pattern();
+    auto before = memory();
+    WINTYPE w;
+    CREATEWIN(w, r.x1, r.y1, r.x2, r.y2);
+    SETWINCOLOR(w, 0, 7);
+    if (r.titled) SETWINHEAD(w, "Заголовок"_866, 15, 1);
+    SETWINFRAME(w, 4);
+    OPENWIN(w, true);
+    pcrt::PRITE(std::string(300, 'X'));  // text stays inside the window
+    EXPECT_NE(memory(), before);
+    CLOSEWIN(w);
+    KILLWIN(w);
+    EXPECT_EQ(memory(), before);
+    EXPECT_EQ(LASTWINPTR, &THEFIRSTWINDOW);
+  }
+}
+
+TEST_F(Toolkit, RaisedFrameShowsATitleBarOrItsCornerGlyphs) {
+  WINTYPE w;
+  CREATEWIN(w, 10, 5, 30, 10);
+  SETWINCOLOR(w, 0, 7);
+  SETWINFRAME(w, 2);
+  EXPECT_EQ(w.frame, 4);
+  OPENWIN(w, false);
+  EXPECT_EQ(SCRCH(10, 5), 0xC9);
+  EXPECT_EQ(SCRCH(30, 5), 0xCA);
+  EXPECT_EQ(SCRCH(30, 10), 0xCB);
+  EXPECT_EQ(SCRCH(10, 10), 0xCC);
+  EXPECT_EQ(SCRCH(20, 5), 0xCD);
+  CLOSEWIN(w);
+  SETWINHEAD(w, "Окно"_866, 15, 1);
+  OPENWIN(w, false);
+  EXPECT_EQ(SCRCH(10, 5), 0xD6);  // close box
+  EXPECT_EQ(SCRCH(11, 5), 0xD7);
+  EXPECT_EQ(SCRCH(30, 5), ' ');
+  EXPECT_EQ(SCRATTRB(30, 5), 1 * 16 + 15);
+  EXPECT_EQ(screen.text(18, 5, 4), "Окно");
+  CLOSEWIN(w);
+  KILLWIN(w);
+}
+
+TEST_F(Toolkit, ScrollThumbClampsToTheTrack) {
+  WINTYPE w;
+  CREATEWIN(w, 10, 5, 30, 15);
+  SETWINCOLOR(w, 0, 7);
+  SETWINFRAME(w, 4);
+  OPENWIN(w, true);
+  SETWINLIFT(w, -0.5);
+  EXPECT_EQ(w.lift, 0);
+  EXPECT_EQ(SCRCH(30, 7), 0xFE);
+  SETWINLIFT(w, 2.0);
+  EXPECT_EQ(w.lift, 6);
+  EXPECT_EQ(SCRCH(30, 13), 0xFE);
+  EXPECT_EQ(SCRCH(30, 7), 0xB0);
+  CLOSEWIN(w);
+  KILLWIN(w);
+}
+
+struct MenuCase {
+  const char* script;
+  std::int32_t position;
+  std::uint8_t key;
+};
+
+std::int32_t run_menu(Toolkit& t, const std::string& script, std::uint8_t& key) {
+  t.screen.script(script);
+  MENUTYPE m;
+  INITMENU(m);
+  m[0] = "\\Открыть"_866;
+  m[1] = "\\Сохранить"_866;
+  m[2] = "\\Печать"_866;
+  std::int32_t position = 1;
+  OPENMENU(m, "", 20, 10, position, false, 0);
+  key = EVENT.key;
+  return position;
+}
+
+TEST_F(Toolkit, MenuChosenByArrowsHotLetterOrClickGivesTheSameLine) {
+  // The menu window is (20, 10)-(31, 14); its second line is on row 12.
+  const std::string scripts[] = {"<Down> <Enter>", "\"c\"", "\"C\"", "\"с\"", "\"С\"", "<wait 50> <click 24 12>",
+                                 "<Up> <Up> <Enter>"};
+  for (const auto& s : scripts) {
+    SCOPED_TRACE(s);
+    std::uint8_t key;
+    EXPECT_EQ(run_menu(*this, s, key), 2);
+    EXPECT_EQ(key, 13);
+    EXPECT_FALSE(INSIDEMENUFLAG);
+  }
+}
+
+TEST_F(Toolkit, EscLeavesAMenuWithoutAChoiceAndRestoresTheScreen) {
+  auto before = memory();
+  std::uint8_t key;
+  run_menu(*this, "<Down> <Esc>", key);
+  EXPECT_EQ(key, 27);
+  // The button bar was drawn by the wait; everything else is as before.
+  auto after = memory();
+  for (int row = 6; row <= 32; ++row)
+    EXPECT_EQ(std::memcmp(&after[(row - 1) * 160], &before[(row - 1) * 160], 160), 0) << row;
+}
+
+TEST_F(Toolkit, EmptyMenuConsumesOneEvent) {
+  screen.script("<Enter>");
+  MENUTYPE m;
+  INITMENU(m);
+  std::int32_t position = 3;
+  OPENMENU(m, "", 20, 10, position, false, 0);
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(EVENT.key, 13);
+}
+
+TEST_F(Toolkit, AreYouSureAnswersYesAndNo) {
+  struct Case {
+    const char* script;
+    bool yes;
+  } cases[] = {{"<Enter>", true},      {"<Right> <Enter>", false}, {"\"n\"", false},
+               {"\"д\"", true},        {"<Esc> <Right> <Right> <Enter>", true},
+               {"\"н\"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    screen.script(c.script);
+    EXPECT_EQ(AREYOUSURE("Удалить?"_866), c.yes);
+    EXPECT_FALSE(INSIDEASKFLAG);
+  }
+}
+
+TEST_F(Toolkit, AFailedFileCheckShowsTheErrorClearsTheScreenAndEndsFatally) {
+  fill_pattern();
+  std::string shown;
+  screen.device.push_wait(30);
+  screen.device.push_action([&](pcrt::HeadlessDevice&) { shown = testing::HeadlessScreen::row(28); });
+  screen.script("<Esc>");
+  fio::File f;
+  fio::fail_operation(1);
+  f.open_read("/nonexistent");
+  int status = -1;
+  try {
+    IOCHECK(4711);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  fio::clear_faults();
+  EXPECT_EQ(status, EXIT_FATAL);
+  EXPECT_EQ(shown.rfind("DISK I/O ERROR 4711 (5) ", 0), 0u) << shown;
+  EXPECT_EQ(testing::HeadlessScreen::row(1).rfind("DISK I/O ERROR 4711 (5)", 0), 0u);
+  for (int r = 2; r <= 32; ++r) EXPECT_EQ(testing::HeadlessScreen::row(r), std::string(80, ' ')) << r;
+}
+
+TEST_F(Toolkit, MessageClosedByAnAltKeyLeavesItPending) {
+  screen.script("<Alt-1>");
+  MSG(" Проверка"_866);
+  EXPECT_TRUE(EVENT.pending);
+  EXPECT_EQ(EVENT.key, 232);
+  WAITEVENT();
+  EXPECT_EQ(EVENT.key, 232);
+  EXPECT_FALSE(EVENT.pending);
+}
+
+TEST_F(Toolkit, BalloonAppearsOverTheButtonBarAfterTheWaitAndGoesOnAKey) {
+  bool early = true, late = false;
+  std::string late_rows;
+  screen.device.push_wait(30);
+  screen.device.push_move(4, 3);
+  screen.device.push_wait(100);
+  screen.device.push_action([&](pcrt::HeadlessDevice&) { early = balloons::THEBALLOON && balloons::THEBALLOON->open; });
+  screen.device.push_wait(300);
+  screen.device.push_action([&](pcrt::HeadlessDevice&) {
+    late = balloons::THEBALLOON && balloons::THEBALLOON->open;
+    for (int r = 5; r <= 12; ++r) late_rows += testing::HeadlessScreen::row(r) + "\n";
+  });
+  screen.script("\"x\"");
+  knobs::DRAWSPEEDBAR(0);
+  auto before = memory();
+  WAITEVENT();
+  EXPECT_EQ(EVENT.key, 'x');
+  EXPECT_FALSE(early);
+  EXPECT_TRUE(late);
+  EXPECT_NE(late_rows.find("Режим ввода и"), std::string::npos) << late_rows;
+  EXPECT_FALSE(balloons::BALLOONPRESENT());
+  EXPECT_EQ(memory(), before);
+}
+
+TEST_F(Toolkit, NoBalloonsWhenTheyAreSwitchedOff) {
+  optflags::BALLOONHELPMODE = 1;
+  bool seen = false;
+  screen.device.push_wait(30);
+  screen.device.push_move(4, 3);
+  screen.device.push_wait(500);
+  screen.device.push_action([&](pcrt::HeadlessDevice&) { seen = balloons::BALLOONPRESENT(); });
+  screen.script("\"x\"");
+  WAITEVENT();
+  EXPECT_FALSE(seen);
+}
+
+TEST_F(Toolkit, BalloonNearTheEdgeStaysOnTheScreen) {
+  std::string text = "Очень длинная стpока подсказки, котоpая не влезает\nвтоpая\nтpетья"_866.str();
+  balloons::BALLOON(text, 78, 31);
+  balloons::THEBALLOON->created -= 20;
+  balloons::BALLOON(text, 78, 31);
+  ASSERT_TRUE(balloons::THEBALLOON->open);
+  const auto& b = *balloons::THEBALLOON;
+  EXPECT_GE(b.x1, 1);
+  EXPECT_LE(b.x2, 78);
+  EXPECT_GE(b.y1, 1);
+  EXPECT_LE(b.y2, 32);
+  EXPECT_EQ(b.tail, 4);
+}
+
+TEST_F(Toolkit, ClickOnTheButtonBarGivesItsKey) {
+  screen.script("<wait 50> <click 9 3>");
+  WAITEVENT();
+  EXPECT_EQ(EVENT.key, 234);
+  EXPECT_TRUE(EVENT.alt);
+}
+
+TEST_F(Toolkit, LineEditorInsertsReplacesAndEnds) {
+  struct Case {
+    const char* start;
+    bool first_clears;
+    const char* script;
+    const char* result;
+    std::uint8_t key;
+  } cases[] = {
+      {"abc", true, "\"x\" <Enter>", "x", 13},
+      {"abc", true, "<Right> \"x\" <Enter>", "axbc", 13},
+      {"abcde", false, "\"z\" <Enter>", "zabcd", 13},
+      {"abcde", false, "<Right> <Right> <Backspace> <Home>", "acde", 199},
+      {"abcde", false, "<End>", "abcde", 207},
+      {"abcde", false, "<Right> <Right> <Ctrl-Y> <Tab>", "ab", 9},
+      {"abcde", false, "<Del> <Esc>", "bcde", 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    screen.script(c.script);
+    pcrt::WINDOW(1, 1, 80, 32);
+    pcrt::POTOXY(10, 20);
+    std::string text = c.start;
+    EDST(text, 5, false, c.first_clears, 0);
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(EVENT.key, c.key);
+  }
+}
+
+TEST_F(Toolkit, AmountFieldRoundsHalvesUpAndReadsItsText) {
+  pcrt::WINDOW(1, 1, 80, 32);
+  pcrt::POTOXY(10, 20);
+  double v = 0.125;
+  screen.script("<Enter>");
+  EDREAL(v, 10, 2);
+  EXPECT_EQ(testing::HeadlessScreen::text(10, 20, 10), "      0.13");
+  screen.script("\"12.\" <Enter>");
+  EDREAL(v, 10, 2);
+  EXPECT_DOUBLE_EQ(v, 12.0);
+  screen.script("\"1-2\" <Enter>");
+  EDREAL(v, 10, 2);
+  EXPECT_DOUBLE_EQ(v, 12.0);  // not a number: the value stays
+  std::int32_t n = 5;
+  screen.script("\"42\" <Enter>");
+  EDINT(n, 6);
+  EXPECT_EQ(n, 42);
+}
+
+TEST_F(Toolkit, CalendarPicksDaysByKeysAndDigits) {
+  optflags::G.YEAR = 2002;
+  struct Case {
+    std::int16_t month;
+    bool first;
+    const char* script;
+    std::int16_t day;
+  } cases[] = {
+      {1, true, "<Enter>", 1},           {1, false, "<Enter>", 31},       {1, false, "<Down> <Enter>", 1},
+      {1, true, "\"3\" \"2\" <Enter>", 2}, {1, true, "\"1\" \"5\" <Enter>", 15}, {1, true, "<Right> <Left> <Left> <Enter>", 31},
+      {2, true, "<End> <Enter>", 28},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    screen.script(c.script);
+    clnd2::SELECTCLND(c.month, c.first);
+    EXPECT_EQ(clnd2::CLND2_DAY, c.day);
+    EXPECT_FALSE(clnd2::INSIDECALENDARFLAG);
+  }
+}
+
+TEST(Calendar, WeekdaysAreRightBefore1990Too) {
+  EXPECT_EQ(clnd2::first_weekday(11, 1990), 4);  // Thursday
+  EXPECT_EQ(clnd2::first_weekday(9, 2002), 7);   // Sunday
+  EXPECT_EQ(clnd2::first_weekday(1, 1989), 7);   // Sunday
+  EXPECT_EQ(clnd2::first_weekday(3, 1985), 5);   // Friday
+}
+
+}  // namespace
+}  // namespace tov
