@@ -50,7 +50,7 @@ struct Screens : ::testing::Test {
     UMENU(" ■ \\Документы  \\Пpавила  \\Опции  \\Выход"_866, 2, start, true);
     knobs::DRAWSPEEDBAR(0);
     BMENU(" \\F1-помощь  \\F4-пеpвый  \\F5-последний  \\F10-меню  \\Esc-выход"_866);
-    CREATEWIN(accounts, 4, 8, 66, 26);
+    CREATEWIN(accounts, 6, 13, 68, 27);
     SETWINCOLOR(accounts, U[11], U[12]);
     SETWINHEAD(accounts, "Обоpоты счетов"_866, U[37], U[38]);
     SETWINFRAME(accounts, 4);
@@ -95,7 +95,7 @@ TEST_F(Screens, WindowMenuAndMessage) {
   m[3] = "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
   m[4] = "\\Файлы фоpм           Alt-4"_866;
   std::int32_t position = 1;
-  OPENMENU(m, "", 12, 7, position, false, 0);
+  OPENMENU(m, "", 14, 9, position, false, 0);
   EXPECT_EQ(EVENT.key, 27);
 
   screen.script("<png " + png("message.png") + "> <Esc>");
