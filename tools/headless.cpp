@@ -15,6 +15,7 @@
 #include "screen/pcrt.h"
 #include "screen/script.h"
 #include "ui/intmouse.h"
+#include "ui/winmenu.h"
 
 using namespace tov;
 
@@ -52,8 +53,7 @@ int main(int argc, char** argv) {
   }
   pcrt::mhz();
   pcrt::SET_JCUK();
-  pcrt::PSTARTX();
-  pcrt::SCRMEMORYADDR();
+  winmenu::INIT_WINMENU_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();
   intmouse::INIT_INTMOUSE_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();

@@ -3,6 +3,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,10 +29,47 @@ int on_x_io_error(Display*) {
   std::_Exit(0);  // the X library ends the process after this handler anyway
 }
 
+// The shared-memory image transfer of the MIT-SHM extension, when the server offers it. The
+// extension's library is loaded at run time, so the program also runs where it is missing;
+// without it every repaint goes through XPutImage.
+struct Shm {
+  using QueryFn = Bool (*)(Display*);
+  using CreateFn = XImage* (*)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned);
+  using AttachFn = Bool (*)(Display*, XShmSegmentInfo*);
+  using DetachFn = Bool (*)(Display*, XShmSegmentInfo*);
+  using PutFn = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
+  QueryFn query = nullptr;
+  CreateFn create = nullptr;
+  AttachFn attach = nullptr;
+  DetachFn detach = nullptr;
+  PutFn put = nullptr;
+
+  bool load() {
+    void* lib = dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    query = reinterpret_cast<QueryFn>(dlsym(lib, "XShmQueryExtension"));
+    create = reinterpret_cast<CreateFn>(dlsym(lib, "XShmCreateImage"));
+    attach = reinterpret_cast<AttachFn>(dlsym(lib, "XShmAttach"));
+    detach = reinterpret_cast<DetachFn>(dlsym(lib, "XShmDetach"));
+    put = reinterpret_cast<PutFn>(dlsym(lib, "XShmPutImage"));
+    return query && create && attach && detach && put;
+  }
+};
+
+bool attach_failed = false;
+int note_attach_failure(Display*, XErrorEvent*) {
+  attach_failed = true;
+  return 0;
+}
+
 class X11Device : public ScreenDevice {
  public:
   ~X11Device() override {
-    if (image_) {
+    if (shared_) {
+      shm_.detach(display_, &segment_);
+      XDestroyImage(image_);
+      shmdt(segment_.shmaddr);
+    } else if (image_) {
       XDestroyImage(image_);  // frees the pixel buffer too
     }
     if (display_) {
@@ -66,7 +107,13 @@ class X11Device : public ScreenDevice {
 
   void paint(const std::uint8_t* image, int palette, const std::vector<CellRect>& rects) override {
     if (!display_) return;
+    unsigned long lut[256];
+    std::uint32_t lut32[256];
     const unsigned long* pal = colours_ + palette * 16;
+    for (int v = 0; v < 256; ++v) {
+      lut[v] = pixel_of(pal, static_cast<std::uint8_t>(v));
+      lut32[v] = static_cast<std::uint32_t>(lut[v]);
+    }
     for (const CellRect& r : rects) {
       const int x0 = r.col1 * CELL_W, x1 = (r.col2 + 1) * CELL_W;
       const int y0 = r.row1 * CELL_H, y1 = (r.row2 + 1) * CELL_H;
@@ -74,14 +121,23 @@ class X11Device : public ScreenDevice {
         const std::uint8_t* src = image + y * IMAGE_W;
         if (fast32_) {
           auto* dst = reinterpret_cast<std::uint32_t*>(image_->data + y * image_->bytes_per_line);
-          for (int x = x0; x < x1; ++x) dst[x] = static_cast<std::uint32_t>(pixel_of(pal, src[x]));
+          for (int x = x0; x < x1; ++x) dst[x] = lut32[src[x]];
         } else {
-          for (int x = x0; x < x1; ++x) XPutPixel(image_, x, y, pixel_of(pal, src[x]));
+          for (int x = x0; x < x1; ++x) XPutPixel(image_, x, y, lut[src[x]]);
         }
       }
-      XPutImage(display_, window_, gc_, image_, x0, y0, x0, y0, x1 - x0, y1 - y0);
+      const auto w = static_cast<unsigned>(x1 - x0), h = static_cast<unsigned>(y1 - y0);
+      if (shared_) {
+        shm_.put(display_, window_, gc_, image_, x0, y0, x0, y0, w, h, False);
+      } else {
+        XPutImage(display_, window_, gc_, image_, x0, y0, x0, y0, w, h);
+      }
     }
-    XFlush(display_);
+    if (shared_) {
+      XSync(display_, False);  // the server has read the segment before it is written again
+    } else {
+      XFlush(display_);
+    }
   }
 
   void paint_points(const std::uint8_t* image, int palette, const CellRect& r) {
@@ -185,10 +241,11 @@ class X11Device : public ScreenDevice {
 
   void make_image(int screen) {
     Visual* visual = DefaultVisual(display_, screen);
-    const int depth = DefaultDepth(display_, screen);
-    image_ = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                          IMAGE_W, IMAGE_H, 32, 0);
-    image_->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image_->bytes_per_line) * IMAGE_H, 1));
+    const auto depth = static_cast<unsigned>(DefaultDepth(display_, screen));
+    if (!make_shared_image(visual, depth)) {
+      image_ = XCreateImage(display_, visual, depth, ZPixmap, 0, nullptr, IMAGE_W, IMAGE_H, 32, 0);
+      image_->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image_->bytes_per_line) * IMAGE_H, 1));
+    }
     const bool host_lsb = [] {
       const std::uint16_t one = 1;
       std::uint8_t first;
@@ -198,10 +255,44 @@ class X11Device : public ScreenDevice {
     fast32_ = image_->bits_per_pixel == 32 && (image_->byte_order == LSBFirst) == host_lsb;
   }
 
+  bool make_shared_image(Visual* visual, unsigned depth) {
+    if (std::getenv("TOVRK_NO_SHM") || !shm_.load() || !shm_.query(display_)) return false;
+    image_ = shm_.create(display_, visual, depth, ZPixmap, nullptr, &segment_, IMAGE_W, IMAGE_H);
+    if (!image_) return false;
+    segment_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * IMAGE_H, IPC_CREAT | 0600);
+    if (segment_.shmid < 0) {
+      XDestroyImage(image_);
+      image_ = nullptr;
+      return false;
+    }
+    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    segment_.readOnly = True;
+    // A server on another machine refuses the segment: find out now, with errors caught here
+    // rather than ending the run.
+    attach_failed = false;
+    auto previous = XSetErrorHandler(note_attach_failure);
+    const bool attached = segment_.shmaddr != reinterpret_cast<char*>(-1) && shm_.attach(display_, &segment_);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    shmctl(segment_.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+    if (!attached || attach_failed) {
+      if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+      image_->data = nullptr;
+      XDestroyImage(image_);
+      image_ = nullptr;
+      return false;
+    }
+    shared_ = true;
+    return true;
+  }
+
   Display* display_ = nullptr;
   Window window_ = 0;
   GC gc_ = nullptr;
   XImage* image_ = nullptr;
+  Shm shm_;
+  XShmSegmentInfo segment_{};
+  bool shared_ = false;
   bool fast32_ = false;
   unsigned long colours_[48] = {};
   unsigned long cube_[CUBE] = {};

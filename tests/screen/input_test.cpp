@@ -1,7 +1,12 @@
 // Keyboard and mouse through the polls of the headless device, scripts, and the end of a run.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
+#include "accounts/account.h"
 #include "base/exit.h"
+#include "rules/rulesu.h"
 #include "screen/echo.h"
 #include "support/headless.h"
 #include "support/workdir.h"
@@ -172,6 +177,40 @@ TEST(Input, HeadlessRunnerPrintsSnapsAndWritesPng) {
   EXPECT_TRUE(wd.has("s.png"));
   auto bad = testing::run_command(testing::binary("tovrk-headless") + " " + wd.path() + " /nonexistent 2>&1");
   EXPECT_EQ(bad.status, 1);
+}
+
+}  // namespace
+}  // namespace tov::pcrt
+
+namespace tov::pcrt {
+namespace {
+
+// The console dialogue of a lost display: a question until Y or N, the end of input as N.
+TEST(LostDisplay, AsksAboutUnsavedChangesOnTheConsole) {
+  testing::WorkDir wd;
+  testing::HeadlessScreen s;
+  rulesu::RULESU_CHANGEFLAG = true;
+  account::ACNT_CHANGEFLAG = true;
+  std::istringstream answers("x\nn\n");  // then the end of input for the second question
+  std::streambuf* old = std::cin.rdbuf(answers.rdbuf());
+  set_exit_hook(throw_on_exit);
+  ::testing::internal::CaptureStdout();
+  int status = -1;
+  try {
+    DISPLAY_LOST();
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::cin.rdbuf(old);
+  set_exit_hook(nullptr);
+  EXPECT_EQ(status, EXIT_NORMAL);
+  const std::string q = "There are changes in cas.rul. Save (Y/N)? ";
+  EXPECT_EQ(out.find(q + q), 0u) << out;
+  EXPECT_NE(out.find("There are changes in acnt.a3p. Save (Y/N)? "), std::string::npos);
+  EXPECT_EQ(out.find("Saving"), std::string::npos);
+  rulesu::RULESU_CHANGEFLAG = false;
+  account::ACNT_CHANGEFLAG = false;
 }
 
 }  // namespace

@@ -135,10 +135,12 @@ Comparison compare_xwd(const std::string& path) {
 }
 
 // Runs the typing screen in a real window in a child process.
-pid_t start_window(const Xvfb& x, bool qwer) {
+// Without shared memory the window is painted with plain XPutImage.
+pid_t start_window(const Xvfb& x, bool qwer, bool no_shm = false) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("DISPLAY", x.display().c_str(), 1);
+    if (no_shm) ::setenv("TOVRK_NO_SHM", "1", 1);
     RESET_SCREEN();
     USE_DEVICE(nullptr);
     SET_EEE_ADR();
@@ -148,11 +150,11 @@ pid_t start_window(const Xvfb& x, bool qwer) {
   return pid;
 }
 
-void check_typing_matches_headless(int depth, bool qwer) {
+void check_typing_matches_headless(int depth, bool qwer, bool no_shm) {
   if (!have("Xvfb") || !have("xdotool") || !have("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
   Xvfb x(depth);
   ASSERT_TRUE(x.ready()) << "Xvfb did not start on " << x.display();
-  const pid_t child = start_window(x, qwer);
+  const pid_t child = start_window(x, qwer, no_shm);
   const auto found = x.run("xdotool search --sync --name 'KVT:' | head -1");
   ASSERT_EQ(found.status, 0);
   const std::string wid = found.out.substr(0, found.out.find('\n'));
@@ -193,9 +195,11 @@ void check_typing_matches_headless(int depth, bool qwer) {
   EXPECT_EQ(c.mismatches, 0) << "pixels differ; headless row 1: " << testing::HeadlessScreen::row(1);
 }
 
-TEST(X11, TypingInTheWindowShowsTheHeadlessPixels) { check_typing_matches_headless(24, false); }
+TEST(X11, TypingInTheWindowShowsTheHeadlessPixels) { check_typing_matches_headless(24, false, false); }
 
-TEST(X11, SixteenBitScreenAndTheOtherRussianLayout) { check_typing_matches_headless(16, true); }
+TEST(X11, SixteenBitScreenOtherRussianLayoutPlainImageTransfer) {
+  check_typing_matches_headless(16, true, true);
+}
 
 TEST(X11, ALostDisplayEndsTheRunNormally) {
   if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
