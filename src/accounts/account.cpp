@@ -14,6 +14,7 @@
 #include "frame/index.h"
 #include "frame/optflags.h"
 #include "rules/rulesu.h"
+#include "ui/winmenu.h"
 
 namespace tov::account {
 
@@ -226,13 +227,30 @@ void put_in_place(const std::string& fresh, const std::string& target) {
   fio::clear_error();  // the rename is in place; making it durable is best effort
 }
 
+// The toolkit's status line and messages while the screen is open; without a screen (companion
+// commands, tests) messages go to standard error and a question counts as answered yes.
+bool screen_up() { return winmenu::SCRMEMORY != nullptr; }
+
+void status_line(std::string_view text) {
+  if (screen_up()) winmenu::BMENUN(text);
+}
+
+bool confirmed(std::string_view question) { return !screen_up() || winmenu::AREYOUSURE(question); }
+
 void report(bool console, const std::string& screen_text, const char* console_text) {
   if (console) {
     std::printf("%s\n", console_text);
-    return;
+  } else if (screen_up()) {
+    winmenu::MSG(screen_text);
+  } else {
+    std::fprintf(stderr, "%s\n", cp866::to_utf8(screen_text).c_str());
   }
-  // MSG(screen_text): the message window arrives with the window toolkit.
-  (void)screen_text;
+}
+
+// The refusals of the account editors go to ERRORTEXT, where the editors show them from.
+std::string refuse(std::string text) {
+  winmenu::ERRORTEXT = text;
+  return text;
 }
 
 bool enough_space(bool console) {
@@ -350,7 +368,7 @@ void UNLOADACCOUNTS() {
 void LOADACCOUNTS() {
   UNLOADACCOUNTS();
   ACNTSIZE = static_cast<std::int32_t>(RECORD_SIZE);
-  // BMENUN(" Загpузка файла счетов ..."): the status line arrives with the window toolkit.
+  status_line(" Загpузка файла счетов ..."_866);
   ChartReader in;
   if (in.open(optflags::workfile("acnt.a3p"))) {
     load_chart(in);
@@ -365,6 +383,7 @@ void LOADACCOUNTS() {
   // LOADEXTRAB: arrives with the extra parameters.
   facts::LOADPROTOTYPES();
   // LOADFACTSB: arrives with the facts store.
+  status_line("");
 }
 
 bool SAVEACCOUNTS(bool full, bool console) {
@@ -380,7 +399,13 @@ bool SAVEACCOUNTS(bool full, bool console) {
   }
   const std::string target = optflags::workfile("acnt.a3p");
   const std::string fresh = target + ".new";
-  // BMENUN(" Запись файла счетов..."), unless console: arrives with the window toolkit.
+  if (!console) status_line(" Запись файла счетов..."_866);
+  struct ClearStatus {
+    bool console;
+    ~ClearStatus() {
+      if (!console) status_line("");
+    }
+  } clear_status_on_return{console};
   write_new_file(fresh, full);
   if (!keep_backup(console)) {
     ::unlink(fresh.c_str());
@@ -429,9 +454,12 @@ std::string MKACNT(std::string_view code) {
   // An account that carries its own opening balance would lose it on the next load, where an
   // account with subaccounts takes the sum of theirs: the balance must be moved first.
   if (ACNT != ACCOUNTS && ACNT->SUBNUM == 0 && ACNT->SALDO != 0)
-    return " Сначала перенесите начальное сальдо счета на субсчет"_866.str();
-  // MEMCHK_ of a record and a list node (" Недостаточно памяти" on shortage): arrives with the
-  // window toolkit.
+    return refuse(" Сначала перенесите начальное сальдо счета на субсчет"_866.str());
+  const ShortString<80> earlier = winmenu::ERRORTEXT;
+  winmenu::ERRORTEXT.clear();
+  winmenu::MEMCHK_(static_cast<std::int64_t>(sizeof(ACNTTYPE) + sizeof(ACNTLISTTYPE)), false);
+  if (!winmenu::ERRORTEXT.empty()) return winmenu::ERRORTEXT.str();  // nothing is created
+  winmenu::ERRORTEXT = earlier;
   auto* node = new ACNTTYPE;
   INITACNT(*node, ACNT, code, "");
   ACNT->SUBLIST = new ACNTLISTTYPE{node, ACNT->SUBLIST};
@@ -442,11 +470,9 @@ std::string MKACNT(std::string_view code) {
 
 std::string RMACNT(PACNT node, bool noask) {
   if (optflags::RULESPROTECTIONMODE || !node || node == ACCOUNTS) return {};
-  if (node->SUBLIST) return " Не могу удалить счет пока существуют его субсчета"_866.str();
-  // Unless noask, AREYOUSURE(" Удаление. Вы увеpены?  "): arrives with the window toolkit; until
-  // then the removal goes on as confirmed.
-  (void)noask;
-  // BMENUN(" Удаление счета..."): arrives with the window toolkit.
+  if (node->SUBLIST) return refuse(" Не могу удалить счет пока существуют его субсчета"_866.str());
+  if (!noask && !confirmed(" Удаление. Вы увеpены?  "_866)) return {};
+  status_line(" Удаление счета..."_866);
   PACNT parent = node->PARENT;
   ACNTLISTTYPE* prev = nullptr;
   ACNTLISTTYPE* l = parent->SUBLIST;
@@ -473,6 +499,7 @@ std::string RMACNT(PACNT node, bool noask) {
   ACNT_CHANGEFLAG = true;
   rulesu::CLEARTREEREADY();
   INITACACHE();
+  status_line("");
   return {};
 }
 
@@ -488,7 +515,7 @@ void CHACNT(std::string_view code) {
       return;
     }
   }
-  // BEEP: arrives with the window toolkit.
+  winmenu::BEEP();
 }
 
 PACNT ACNTP(std::string_view code) {

@@ -14,6 +14,7 @@
 #include "frame/index.h"
 #include "frame/optflags.h"
 #include "operations/unikey.h"
+#include "ui/winmenu.h"
 
 namespace tov::doc {
 
@@ -44,9 +45,20 @@ constexpr std::size_t JOURNAL_HEAD = 8 + 8 + 8 + 8;
 
 using optflags::G;
 
-void message(std::string_view text) {
-  // MSG(text): the message window arrives with the window toolkit.
-  (void)text;
+bool screen_up() { return winmenu::SCRMEMORY != nullptr; }
+
+void to_stderr(std::string_view cp866_text) {
+  std::string text = cp866::to_utf8(cp866_text);
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void message(std::string_view text) { show_message(text); }
+
+// The refusals of the operation commands go to ERRORTEXT (80 characters), where the screen
+// shows them from.
+std::string refuse(std::string text) {
+  winmenu::ERRORTEXT = text;
+  return winmenu::ERRORTEXT.str();
 }
 
 void ensure_tables() {
@@ -157,9 +169,23 @@ void roll_back(fio::File& f, const std::string& path, const std::string& jpath, 
 
 }  // namespace
 
-void stop_program(std::string_view cp866_text) {
-  std::string text = cp866::to_utf8(cp866_text);
-  std::fprintf(stderr, "%s\n", text.c_str());
+void show_status(std::string_view cp866_text) {
+  if (screen_up()) winmenu::BMENUN(cp866_text);
+}
+
+void show_message(std::string_view cp866_text) {
+  if (screen_up()) winmenu::MSG(cp866_text);
+  else to_stderr(cp866_text);
+}
+
+bool ask(std::string_view cp866_question) { return !screen_up() || winmenu::AREYOUSURE(cp866_question); }
+
+void stop_program(std::string_view cp866_text, bool fatal_message) {
+  if (screen_up()) {
+    if (fatal_message) winmenu::FATALERR(cp866_text);
+    winmenu::ABORT(cp866_text);
+  }
+  to_stderr(cp866_text);
   exit_program(EXIT_FATAL);
 }
 
@@ -270,7 +296,7 @@ void LOADDOC(int month) {
     LOADEDMONTH = 0;
     if (month != 0) {
       clear_dfn_table();
-      // BMENUN(" Чтение " + file name + " ..."): arrives with the window toolkit.
+      show_status(" Чтение "_866.str() + SYM(G.YEAR, month) + " ..."_866.str());
       fio::File f;
       if (f.open_read(month_path(month))) {
         std::int64_t size = f.size();
@@ -305,13 +331,17 @@ void LOADDOC(int month) {
     }
   }
   FINDLASTD();
+  show_status("");
 }
 
 bool SAVEDOC() {
   ensure_tables();
   const int month = G.CURMONTH;
   optflags::CBF(static_cast<std::int16_t>(month));
-  // BMENUN(" Запись файла опеpаций ..."): arrives with the window toolkit.
+  show_status(" Запись файла опеpаций ..."_866);
+  struct ClearStatus {
+    ~ClearStatus() { show_status(""); }
+  } clear_status_on_return;
   const std::string path = month_path(month);
   const std::string file_name = SYM(G.YEAR, month);
   // The save writes the records and, first, a journal of the old records it replaces.
@@ -440,9 +470,8 @@ void DELD() {
   CHANGEFLAG = false;
   std::int32_t cur = current();
   if (!valid_position(cur) || !AD_[cur]) return;
-  // AREYOUSURE(" Удаление опеpации. Вы увеpены?"): arrives with the window toolkit; until then
-  // the deletion goes on as confirmed.
-  // BMENUN(" Удаление опеpации..."): arrives with the window toolkit.
+  if (!ask(" Удаление опеpации. Вы увеpены?"_866)) return;
+  show_status(" Удаление опеpации..."_866);
   DOCTYPE d;
   UNPACK(AD_[cur], d);
   if (d.DFN >= 2) {
@@ -462,7 +491,7 @@ void DELD() {
 
 void SORTD(bool move_current_to_end) {
   ensure_tables();
-  // BMENUN(" Идет соpтиpовка ..."): arrives with the window toolkit.
+  show_status(" Идет соpтиpовка ..."_866);
   FINDLASTD();
   std::int32_t& cur = current();
   if (move_current_to_end && valid_position(cur) && AD_[cur]) {
@@ -483,6 +512,7 @@ void SORTD(bool move_current_to_end) {
       else if (cur == i - 1) cur = i;
     }
   }
+  show_status("");
   if (move_current_to_end) REINDEXMONTH();
 }
 
@@ -491,22 +521,22 @@ std::string EXCHANGED() {
   CHANGEFLAG = false;
   std::int32_t cur = current();
   if (!valid_position(cur) || !AD_[cur]) {
-    // BEEP: arrives with the window toolkit.
+    winmenu::BEEP();
     return {};
   }
   if (cur + 1 >= MAXDOC || !AD_[cur + 1])
-    return " Нельзя пеpеставить опеpации, так как нет следующей опеpации"_866.str();
+    return refuse(" Нельзя пеpеставить опеpации, так как нет следующей опеpации"_866.str());
   PCOMPDOCTYPE a = AD_[cur];
   PCOMPDOCTYPE b = AD_[cur + 1];
-  if (a[3] != b[3]) return " Нельзя пеpеставить опеpации, так как следующая опеpация имеет дpугую дату"_866.str();
+  if (a[3] != b[3]) return refuse(" Нельзя пеpеставить опеpации, так как следующая опеpация имеет дpугую дату"_866.str());
   if (a[4] != b[4]) {
     std::string text = " Нельзя пеpеставить опеpации, так как для них заданы pазные положения ("_866.str();
     text += '\x18';
     text += '\x19';
     text += ')';
-    return text.substr(0, 80);
+    return refuse(text);
   }
-  // AREYOUSURE(" Пеpестановка. Вы увеpены? "): arrives with the window toolkit.
+  if (!ask(" Пеpестановка. Вы увеpены? "_866)) return {};
   std::swap(AD_[cur], AD_[cur + 1]);
   FIRSTFORSAVING = cur;
   LASTFORSAVING = cur + 1;
@@ -528,7 +558,7 @@ void FINDLASTD() {
 }
 
 void REINDEXMONTH() {
-  // BMENUN(" Пеpеиндексация опеpаций в месяце ..."): arrives with the window toolkit.
+  show_status(" Пеpеиндексация опеpаций в месяце ..."_866);
   DOCTYPE d;
   std::string letter;
   for (std::int32_t i = 1; i < MAXDOC && AD_[i]; ++i) {
@@ -536,6 +566,7 @@ void REINDEXMONTH() {
     std::string code = unikey::SELECTUNIKEY_(d.COMMENT.view(), letter);
     if (!code.empty()) opind::OPINDADDNAME_(code, i);
   }
+  show_status("");
 }
 
 void SETFILTERON(bool (*filter)(std::int32_t)) {

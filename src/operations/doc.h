@@ -88,8 +88,14 @@ bool take_document_number(DOCTYPE& d);
 std::string journal_name(const std::string& month_file);
 void recover_month_journals();
 
-// Ends the program after a message that the user cannot act on (the toolkit's ABORT and
-// FATALERR show it on the screen once they arrive; until then it goes to standard error).
-[[noreturn]] void stop_program(std::string_view cp866_text);
+// The toolkit's status line, messages and questions while the screen is open; without a screen
+// (companion commands, tests) messages go to standard error, there is no status line, and a
+// question counts as answered yes, since no one is there to ask.
+void show_status(std::string_view cp866_text);
+void show_message(std::string_view cp866_text);
+bool ask(std::string_view cp866_question);
+// Ends the program: on the screen through FATALERR (the message is acknowledged first) or,
+// with fatal_message false, through ABORT; without a screen after the text on standard error.
+[[noreturn]] void stop_program(std::string_view cp866_text, bool fatal_message = false);
 
 }  // namespace tov::doc

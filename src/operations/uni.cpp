@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/cp866.h"
 #include "base/fileio.h"
 #include "frame/index.h"
 #include "frame/mmenu.h"
@@ -69,7 +70,7 @@ int month_of_file(std::string_view name) {
 
 void INIT_UNI_UNIT() {
   if (optflags::USERNAMESTR == "NOSTAMP") return;
-  // BMENUN(" Индексиpование файлов опеpаций ..."): the status line arrives with the toolkit.
+  doc::show_status(" Индексиpование файлов опеpаций ..."_866);
   doc::INITDAYADDR();
   opind::INIT_OPIND_UNIT();
   unikey::INIT_UNIKEY_UNIT();
@@ -79,6 +80,7 @@ void INIT_UNI_UNIT() {
     if (month) index_file(dir + name, month);
   }
   OPINDEXEDFLAG = true;
+  doc::show_status("");
 }
 
 }  // namespace tov::uni

@@ -99,17 +99,17 @@ void FINDMAXUNIKEY(std::string_view comment, std::int32_t position, int month) {
   unsigned char l = static_cast<unsigned char>(letter[0]);
   if (l >= 'a' && l <= 'z') l = static_cast<unsigned char>(l - 'a' + 'A');
   if (l - 64 != month) {
-    // FATALERR: the fatal message window arrives with the window toolkit.
     doc::stop_program("Опеpация "_866.str() + std::string(letter) + std::string(code) + " встpетилась в "_866.str() +
-                      optflags::RUSMONTHR[static_cast<std::size_t>(month)].str());
+                          optflags::RUSMONTHR[static_cast<std::size_t>(month)].str(),
+                      true);
   }
   if (code > UK.view()) UK = code;
   if (blank(code)) return;
   auto* node = opind::OPINDI.node_for(code);
   if (node->value != 0) {
-    // FATALERR: arrives with the window toolkit.
     doc::stop_program("Код опеpации "_866.str() + std::string(letter) + std::string(code) + " ("_866.str() +
-                      std::string(code) + " не является уникальным"_866.str());
+                          std::string(code) + " не является уникальным"_866.str(),
+                      true);
   }
   node->value = position;
 }
