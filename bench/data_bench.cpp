@@ -51,6 +51,7 @@ void write(const std::string& name, const std::string& bytes) {
 }
 
 void make_chart() {
+  bench_dir();  // every file goes to the bench's own work directory
   static bool made = false;
   if (made) return;
   made = true;
