@@ -12,6 +12,7 @@
 #include "rules/rulesu.h"
 #include "screen/pcrt.h"
 #include "ui/intmouse.h"
+#include "ui/winmenu.h"
 
 namespace tov::optflags {
 
@@ -261,8 +262,7 @@ bool SAVEOPTIONF() {
   for (const auto& l : lines) text += l + "\n";
   if (fio::replace_file(workfile("tov.opt"), text)) return true;
   fio::clear_error();
-  // MSG(" Не могу записать опции в файл TOV.OPT"): the message window arrives with the
-  // window toolkit.
+  winmenu::MSG(" Не могу записать опции в файл TOV.OPT"_866);
   return false;
 }
 
@@ -330,9 +330,7 @@ void SAVEG() {
 
 void SAVESTATUS(bool quiet) {
   if (!AUTOSAVINGMODE) return;
-  (void)quiet;
-  // Unless quiet: BMENUN(" Запись состояния...") in the status line, which arrives with the
-  // window toolkit.
+  if (!quiet) winmenu::BMENUN(" Запись состояния..."_866);
   SAVEG();
 }
 

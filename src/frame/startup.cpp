@@ -14,6 +14,8 @@
 #include "rules/rulesu.h"
 #include "screen/pcrt.h"
 #include "ui/intmouse.h"
+#include "ui/knobs.h"
+#include "ui/winmenu.h"
 
 namespace tov::startup {
 
@@ -28,6 +30,7 @@ struct UnitStart {
 // DXREAD, PRINTER, KNOBS, INDEXTRD, FINDEX, INDEX, FACTS, EDITS, QUICK, CROSS, KNOBS2, MENURPT,
 // ACCOUNT, RUSSLETT, COMPUNIT, OPIND, HELPUNIT, OPTFLAGS, RULESU, PCRT, WINMENU.
 const UnitStart UNIT_ORDER[] = {
+    {"KNOBS", knobs::START_UNIT},
     {"INDEXTRD", indextrd::START_UNIT},
     {"FINDEX", findex::START_UNIT},
     {"INDEX", index::START_UNIT},
@@ -38,6 +41,7 @@ const UnitStart UNIT_ORDER[] = {
     {"OPTFLAGS", optflags::START_UNIT},
     {"RULESU", rulesu::START_UNIT},
     {"PCRT", pcrt::START_UNIT},
+    {"WINMENU", winmenu::START_UNIT},
 };
 
 // The work directory must exist and be a directory; otherwise the program would run on empty
@@ -65,7 +69,8 @@ void MAIN_BODY(int argc, char** argv) {
   }
   refuse_missing_workdir(optflags::WORKDIRNAME.str());
   optflags::PROFILINGMODE = true;
-  // INIT_WINMENU_UNIT (opens the window and the character screen): arrives with the toolkit.
+  // INIT_WINMENU_UNIT (opens the window and the character screen) comes here together with
+  // STARTMAINMENU: until the main menu exists the program reports what it found, without a window.
   optflags::INIT_OPTFLAGS_UNIT();
   intmouse::INIT_INTMOUSE_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();

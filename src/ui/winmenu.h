@@ -134,6 +134,10 @@ void ENABLECURSOR();
 void BEEP();
 void MYDELAY(std::int32_t ms);
 
+// The character screen is open: the toolkit draws and waits only then. Without it, messages
+// and the fatal texts go to standard error.
+bool screen_open();
+
 // ---- Termination and resources ------------------------------------------------------------
 
 [[noreturn]] void ABORT(std::string_view text);

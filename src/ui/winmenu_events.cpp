@@ -1,5 +1,7 @@
 // The event record and the event wait, the key-hint line, messages, the yes/no question and
 // the fatal paths.
+#include <cstdio>
+
 #include "base/cp866.h"
 #include "base/fileio.h"
 #include "frame/optflags.h"
@@ -128,6 +130,12 @@ void give_click_to_bars() {
 }  // namespace
 
 void WAITEVENT() {
+  // Without a screen nothing can be read: the wait gives Esc at once.
+  if (!screen_open()) {
+    CLEAREVENT();
+    EVENT.key = 27;
+    return;
+  }
   knobs::DRAWSPEEDBAR(0);
   if (EVENT.pending) {
     EVENT.pending = false;
@@ -207,6 +215,10 @@ void RESTOREBMENU(const SAVEBMENUBUFTYPE& buf) {
 // ---- Messages and questions ---------------------------------------------------------------
 
 void MSG(std::string_view text) {
+  if (!screen_open()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    return;
+  }
   INSIDEMSGFLAG = true;
   std::int32_t row = message_row();
   SAVEBMENUBUFTYPE hints;
@@ -232,6 +244,7 @@ void MSG(std::string_view text) {
 void NMSG(std::string_view text, std::int32_t n) { MSG(std::string(text) + NUMSTR(n)); }
 
 bool AREYOUSURE(std::string_view question) {
+  if (!screen_open()) return false;  // nobody to answer: the careful answer
   INSIDEASKFLAG = true;
   std::int32_t len = static_cast<std::int32_t>(question.size());
   std::int32_t x1 = (66 - len) / 2 - 1, x2 = 81 - x1;

@@ -1,6 +1,7 @@
 // Windows over saved screen contents, screen cells and regions, the toolkit's start-up and the
 // end of the program.
 #include <cmath>
+#include <cstdio>
 
 #include "base/exit.h"
 #include "base/fileio.h"
@@ -122,6 +123,8 @@ void draw_frame(WINTYPE& w, bool lift) {
 }
 
 }  // namespace
+
+bool screen_open() { return SCRMEMORY && pcrt::X_ENABLED(); }
 
 std::uint8_t attr_of(int fg_entry, int bg_entry) {
   return static_cast<std::uint8_t>((optflags::U[bg_entry] & 15) * 16 + (optflags::U[fg_entry] & 15));
@@ -343,6 +346,10 @@ void MYDELAY(std::int32_t ms) { pcrt::PDELAY(ms); }
 // Clears the screen, shows the text and ends the program. It ends a run that cannot go on, so
 // its exit status is the fatal one.
 void ABORT(std::string_view text) {
+  if (!screen_open()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    exit_program(EXIT_FATAL);
+  }
   pcrt::WINDOW(1, 1, 80, 32);
   pcrt::POTOXY(1, 1);
   pcrt::CLRSCR();

@@ -131,3 +131,20 @@ TEST(StringHelpers, MenuTextsAndSmallNumbers) {
 
 }  // namespace
 }  // namespace tov
+
+namespace tov {
+namespace {
+
+// Before the screen is open (or in the console dialogue of a lost display) a message goes to
+// standard error and nothing waits for a key that cannot come.
+TEST(NoScreen, MessagesGoToStandardErrorAndWaitsEndAtOnce) {
+  ::testing::internal::CaptureStderr();
+  winmenu::MSG("no screen");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "no screen\n");
+  winmenu::WAITEVENT();
+  EXPECT_EQ(winmenu::EVENT.key, 27);
+  EXPECT_FALSE(winmenu::AREYOUSURE("?"));
+}
+
+}  // namespace
+}  // namespace tov
