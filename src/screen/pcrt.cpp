@@ -336,7 +336,8 @@ void lin_outtext(std::string_view text) {
 void PRITE(std::string_view text) { lin_outtext(text); }
 
 void PRITEN(std::string_view text, std::int32_t width) {
-  const std::int32_t pad = width - static_cast<std::int32_t>(text.size());
+  // At most a screenful of blanks: more could never show.
+  const std::int32_t pad = std::min(width - static_cast<std::int32_t>(text.size()), COLS * ROWS);
   if (pad > 0) PRITE(std::string(static_cast<std::size_t>(pad), ' ') + std::string(text));
   else PRITE(text);
 }

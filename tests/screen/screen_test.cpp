@@ -81,6 +81,7 @@ TEST(Screen, FlushDrawsOnlyChangedCellsAndNothingWithoutChange) {
 TEST(Screen, WindowAndCursorRules) {
   HeadlessScreen s;
   WINDOW(1, 1, 81, 25);  // invalid: nothing changes
+  WINDOW(30, 10, 20, 5);  // inverted: nothing changes either
   POTOXY(100, 100);
   EXPECT_EQ(WHEREX(), 80);
   EXPECT_EQ(WHEREY(), 25);

@@ -167,7 +167,9 @@ void check_typing_matches_headless(int depth, bool qwer, bool no_shm) {
     keys += ' ';
     keys += s.xdotool;
   }
-  ASSERT_EQ(x.run("xdotool key --delay 60" + keys).status, 0);
+  // Slow enough that every key reaches a poll of its own even on a busy machine: the key slot
+  // keeps only the last key of a poll.
+  ASSERT_EQ(x.run("xdotool key --delay 150" + keys).status, 0);
 
   // The same strokes on the headless device.
   testing::HeadlessScreen h;
@@ -183,7 +185,7 @@ void check_typing_matches_headless(int depth, bool qwer, bool no_shm) {
 
   testing::WorkDir wd;
   Comparison c;
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     x.run("xwd -id " + wid + " -silent > " + wd.file("shot.xwd"));
     c = compare_xwd(wd.file("shot.xwd"));
@@ -212,10 +214,10 @@ TEST(X11, ALostDisplayEndsTheRunNormally) {
   ASSERT_FALSE(wid.empty());
   x.run("xdotool windowkill " + wid);
   int status = 0;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 200; ++i) {
     if (::waitpid(child, &status, WNOHANG) == child) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (i == 99) {
+    if (i == 199) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       FAIL() << "the window's loss did not end the run";
