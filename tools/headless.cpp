@@ -8,7 +8,9 @@
 
 #include "base/exit.h"
 #include "base/fileio.h"
+#include "frame/mmenu.h"
 #include "frame/optflags.h"
+#include "operations/doc.h"
 #include "frame/startup.h"
 #include "screen/echo.h"
 #include "screen/headless.h"
@@ -51,11 +53,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovrk-headless: %s is not a directory\n", argv[1]);
     return 1;
   }
-  pcrt::mhz();
-  pcrt::SET_JCUK();
   winmenu::INIT_WINMENU_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();
   intmouse::INIT_INTMOUSE_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();
+  mmenu::DETECT_YEAR();
+  doc::INIT_DOC_UNIT();
   pcrt::ECHO_SCREEN();
 }
