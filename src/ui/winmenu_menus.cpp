@@ -162,12 +162,15 @@ bool months_click(Menu& m) {
 }
 
 // F4, F5 and Space on the month lines: true when the menu closes.
-bool months_key(Menu& m, bool by_mouse) {
-  std::int32_t p = m.position;
-  std::int16_t month = static_cast<std::int16_t>(p - 5);
-  std::int16_t year = optflags::G.YEAR;
+// F4 or F5 on a month line: the first or the last day of the period from the calendar. A
+// choice made by mouse may end the calendar with another click on the menu, which counts as
+// the next choice. True when the menu closes.
+bool month_period_key(Menu& m, bool by_mouse) {
   auto& g = optflags::G;
-  if (EVENT.key == 190 || EVENT.key == 191) {
+  std::int16_t year = g.YEAR;
+  for (;;) {
+    std::int32_t p = m.position;
+    std::int16_t month = static_cast<std::int16_t>(p - 5);
     bool first = EVENT.key == 190;
     if (p <= 5 && !(first && by_mouse)) {
       MSG(first ? " Клавиша F4 не действует в этом пункте меню"_866
@@ -215,8 +218,16 @@ bool months_key(Menu& m, bool by_mouse) {
     }
     optflags::NOBALANCE = true;
     // BUILDDOCMENU: arrives with the main menu.
-    return false;
+    if (!by_mouse) return false;
+    do WHEREMOUSE();
+    while (BUTTONSTATE != 0);
+    if (EVENT.key != 0 || EVENT.y == 0 || !months_click(m)) return false;
   }
+}
+
+bool months_key(Menu& m, bool by_mouse) {
+  if (EVENT.key == 190 || EVENT.key == 191) return month_period_key(m, by_mouse);
+  std::int16_t month = static_cast<std::int16_t>(m.position - 5);
   // Space on a month line: keep facts about postings in that month, or stop keeping them.
   if (EVENT.key == 32 && !INSIDEOPTIONSFLAG && month >= 1 && month <= 12) {
     bool& keep = optflags::STOREFACTSFLAGS[month];

@@ -13,6 +13,7 @@
 #include "support/headless.h"
 #include "ui/balloons.h"
 #include "ui/clnd2.h"
+#include "ui/intmouse.h"
 #include "ui/knobs.h"
 #include "ui/winmenu.h"
 
@@ -339,6 +340,250 @@ TEST_F(Toolkit, CalendarPicksDaysByKeysAndDigits) {
     EXPECT_EQ(clnd2::CLND2_DAY, c.day);
     EXPECT_FALSE(clnd2::INSIDECALENDARFLAG);
   }
+}
+
+TEST_F(Toolkit, MenuPositionsWrapAndSkipOneSeparator) {
+  struct Case {
+    std::int32_t start;
+    const char* script;
+    std::int32_t position;
+  } cases[] = {
+      {7, "<Enter>", 5},          // clipped to the last line
+      {1, "<Up> <Enter>", 5},     // from the first line to the last
+      {5, "<Down> <Enter>", 1},   // from the last line to the first
+      {1, "<Down> <Enter>", 3},   // over the separator on line 2
+      {3, "<Down> <Enter>", 5},   // over the separator on line 4
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    screen.script(c.script);
+    MENUTYPE m;
+    INITMENU(m);
+    m[0] = "\\Один"_866;
+    m[1] = "\xC4\xC4\xC4\xC4\xC4";
+    m[2] = "\\Два"_866;
+    m[3] = "\xC4\xC4\xC4\xC4\xC4";
+    m[4] = "\\Тpи"_866;
+    std::int32_t position = c.start;
+    OPENMENU(m, "", 20, 10, position, false, 0);
+    EXPECT_EQ(EVENT.key, 13);
+    EXPECT_EQ(position, c.position);
+  }
+}
+
+TEST_F(Toolkit, ReadingMenuHasNoSelection) {
+  screen.script("<Down> <Enter>");
+  MENUTYPE m;
+  INITMENU(m);
+  m[0] = "one";
+  m[1] = "two";
+  std::int32_t position = 2;
+  OPENMENU(m, "", 20, 10, position, false, 1);
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(EVENT.key, 13);
+}
+
+TEST_F(Toolkit, PrinterMenuGivesTheLineOrNothing) {
+  screen.script("<Up> <Up> <Up> <Enter>");
+  EXPECT_EQ(MENUPRINTER(), 1);
+  screen.script("<Enter>");
+  EXPECT_EQ(MENUPRINTER(), 0);
+  screen.script("<Up> <Esc>");
+  EXPECT_EQ(MENUPRINTER(), 0);
+}
+
+TEST_F(Toolkit, MenuWiderThanTheScreenIsCutAtItsEdge) {
+  fill_pattern();
+  screen.script("<Esc>");
+  MENUTYPE m;
+  INITMENU(m);
+  m[0] = std::string(45, 'w');
+  m[1] = std::string(45, 'v');
+  std::int32_t position = 1;
+  OPENMENU(m, std::string(60, 't'), 50, 31, position, false, 0);
+  EXPECT_EQ(EVENT.key, 27);
+}
+
+TEST_F(Toolkit, ClickedWordIsBoundedByBlanksAndLines) {
+  BMENU(" \\F1-помощь  \\Esc-выход"_866);
+  struct Case {
+    int x;
+    const char* word;
+  } cases[] = {{2, "F1-помощь"}, {6, "F1-помощь"}, {1, "F1-помощь"}, {11, ""}, {12, "Esc-выход"},
+               {15, "Esc-выход"}, {40, ""}};
+  for (const auto& c : cases) {
+    std::string expected;
+    cp866::from_utf8(c.word, expected);
+    EXPECT_EQ(word_at(c.x, 32), expected) << c.x;
+  }
+  screen.script("<wait 50> <click 12 32>");
+  WAITEVENT();
+  EXPECT_EQ(EVENT.key, 0);
+  EXPECT_TRUE(EVENT.bottom);
+  EXPECT_EQ(EVENT.word, "Esc-выход"_866);
+  CLEAREVENT();
+  EXPECT_EQ(EVENT.key, 32);
+  EXPECT_TRUE(EVENT.word.empty());
+}
+
+TEST_F(Toolkit, MenuBarHighlightsTheItemFromItsBlank) {
+  std::int32_t start = 0;
+  UMENU(" ■ \\Документы  \\Пpавила"_866, 2, start, true);
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(SCRATTRB(3, 1), attr_of(7, 8));
+  EXPECT_EQ(SCRATTRB(4, 1), attr_of(9, 10));  // the hot letter Д
+  EXPECT_EQ(SCRATTRB(5, 1), attr_of(7, 8));
+  EXPECT_EQ(SCRATTRB(2, 1), attr_of(3, 4));
+  EXPECT_EQ(SCRATTRB(15, 1), attr_of(5, 6));  // П of the next item
+  EXPECT_EQ(SCRATTRB(80, 1), attr_of(3, 4));
+}
+
+TEST_F(Toolkit, KeyHintRowIsSavedWhereItIsDrawn) {
+  intmouse::V_D = 5;
+  knobs::HOTPOINTSPRESENT = false;
+  DESKTOPPRESENT = false;
+  BMENU("abc");
+  EXPECT_EQ(SCRCH(1, 32), 'a');
+  SAVEBMENUBUFTYPE saved;
+  SAVEBMENU(saved);
+  BMENU("xyz");
+  RESTOREBMENU(saved);
+  EXPECT_EQ(SCRCH(1, 32), 'a');
+  knobs::HOTPOINTSPRESENT = true;
+  BMENU("row");
+  EXPECT_EQ(SCRCH(1, 29), 'r');
+  intmouse::V_D = -2;
+  knobs::HOTPOINTSPRESENT = false;
+}
+
+TEST_F(Toolkit, HotPointsKeypadGivesDigitsAndBackspace) {
+  optflags::G.PROGREGIM = 2;
+  knobs::DRAWHOTPOINTSBAR();
+  const auto& pad = knobs::HPA[2].entries[0];
+  EXPECT_EQ(pad.x, 2);
+  struct Case {
+    int dx;
+    std::uint8_t key;
+  } cases[] = {{1, '1'}, {3, '2'}, {19, '0'}, {21, '.'}, {23, 8}, {24, 8}};
+  for (const auto& c : cases) {
+    screen.script("<wait 50> <click " + std::to_string(pad.x + c.dx) + " 31>");
+    WAITEVENT();
+    EXPECT_EQ(EVENT.key, c.key) << c.dx;
+  }
+  optflags::G.PROGREGIM = 0;
+  knobs::HOTPOINTSPRESENT = false;
+}
+
+TEST_F(Toolkit, HotPointOfTheAccountsScreenGivesItsKey) {
+  optflags::G.PROGREGIM = 3;
+  knobs::DRAWHOTPOINTSBAR();
+  const auto& e = knobs::HPA[3].entries[1];
+  screen.script("<wait 50> <click " + std::to_string(e.x + 2) + " 30>");
+  WAITEVENT();
+  EXPECT_EQ(EVENT.key, 195);
+  EXPECT_EQ(testing::HeadlessScreen::text(e.x + 1, 31, 17), " Коppеспонденции ");
+  optflags::G.PROGREGIM = 0;
+  knobs::HOTPOINTSPRESENT = false;
+}
+
+TEST_F(Toolkit, BalloonWaitsTenTicksAndIsPlacedByTheAnchorsQuarter) {
+  balloons::BALLOON("abc\ndefgh\n"_866, 10, 5);
+  ASSERT_TRUE(balloons::BALLOONPRESENT());
+  EXPECT_FALSE(balloons::THEBALLOON->open);
+  pcrt::PDELAY(100);
+  balloons::BALLOON("abc\ndefgh\n"_866, 10, 5);
+  EXPECT_FALSE(balloons::THEBALLOON->open);
+  pcrt::PDELAY(100);
+  balloons::BALLOON("abc\ndefgh\n"_866, 10, 5);
+  ASSERT_TRUE(balloons::THEBALLOON->open);
+  const auto& b = *balloons::THEBALLOON;
+  // Width 6 (the line feed counts), two lines (the last line feed adds none).
+  EXPECT_EQ(b.tail, 1);
+  EXPECT_EQ(b.x1, 12);
+  EXPECT_EQ(b.x2, 19);
+  EXPECT_EQ(b.y1, 6);
+  EXPECT_EQ(b.y2, 9);
+  EXPECT_EQ(SCRCH(12, 6), 15);  // the tail joins the corner
+  EXPECT_EQ(SCRCH(11, 6), 19);
+  EXPECT_EQ(SCRCH(10, 6), 20);
+  EXPECT_EQ(SCRCH(19, 6), 0x01);
+  EXPECT_EQ(testing::HeadlessScreen::text(13, 7, 5), "abc  ");
+  EXPECT_EQ(testing::HeadlessScreen::text(13, 8, 5), "defgh");
+  // The button bar drawn under it leaves it whole.
+  auto open = memory();
+  knobs::DRAWSPEEDBAR(0);
+  EXPECT_EQ(SCRCH(12, 6), 15);
+  balloons::CLOSEBALLOON();
+  balloons::BALLOON("one line", 70, 28);
+  pcrt::PDELAY(200);
+  balloons::BALLOON("one line", 70, 28);
+  ASSERT_TRUE(balloons::THEBALLOON->open);
+  EXPECT_EQ(balloons::THEBALLOON->tail, 4);
+  EXPECT_EQ(balloons::THEBALLOON->x2, 68);
+  EXPECT_EQ(balloons::THEBALLOON->x1, 59);
+  EXPECT_EQ(balloons::THEBALLOON->y2, 27);
+  EXPECT_EQ(balloons::THEBALLOON->y1, 25);
+}
+
+TEST_F(Toolkit, CalendarShowsWeeksAsColumns) {
+  optflags::G.YEAR = 2002;
+  clnd2::CALMONTH = 9;  // 1 September 2002 was a Sunday
+  clnd2::FILLCALMATR();
+  EXPECT_EQ(clnd2::CALMATR[7][0], 1);
+  EXPECT_EQ(clnd2::CALMATR[1][0], 0);
+  EXPECT_EQ(clnd2::CALMATR[1][1], 2);
+  EXPECT_EQ(clnd2::CALMATR[1][5], 30);
+  clnd2::CALMONTH = 3;  // March 2002 begins on a Friday and fills the sixth column
+  clnd2::FILLCALMATR();
+  EXPECT_EQ(clnd2::CALMATR[5][0], 1);
+  EXPECT_EQ(clnd2::CALMATR[7][4], 31);
+  clnd2::CALMONTH = 6;  // June 2002 begins on a Saturday
+  clnd2::FILLCALMATR();
+  EXPECT_EQ(clnd2::CALMATR[1][5], 0);
+  EXPECT_EQ(clnd2::CALMATR[7][4], 30);
+  clnd2::CALMONTH = 12;  // December 2002 begins on a Sunday: 31 reaches the sixth column
+  clnd2::FILLCALMATR();
+  EXPECT_EQ(clnd2::CALMATR[2][5], 31);
+}
+
+TEST_F(Toolkit, CalendarClicksChooseADayOrAcceptTheSelected) {
+  optflags::G.YEAR = 2002;
+  // The window is (30, 9)-(52, 17); January 2002 begins on a Tuesday, so the 15th is in the
+  // third column (interior column 10) on the Tuesday row (interior row 2).
+  screen.script("<wait 50> <click 41 11>");
+  clnd2::SELECTCLND(1, true);
+  EXPECT_EQ(clnd2::CLND2_DAY, 15);
+  EXPECT_EQ(EVENT.key, 13);
+  screen.script("<End> <wait 50> <click 31 10>");  // on a weekday name
+  clnd2::SELECTCLND(1, true);
+  EXPECT_EQ(clnd2::CLND2_DAY, 31);
+  EXPECT_EQ(EVENT.key, 13);
+  screen.script("<Esc>");
+  clnd2::SELECTCLND(1, true);
+  EXPECT_EQ(EVENT.key, 27);
+}
+
+TEST_F(Toolkit, FieldRefusesTheSystemsOwnSigns) {
+  pcrt::WINDOW(1, 1, 80, 32);
+  pcrt::POTOXY(10, 20);
+  std::string text;
+  // F11 gives the middle dot, the check mark, Ё ё Ґ ...: the first two and Ґ are refused.
+  screen.script("<F11> <F11> <F11> <F11> <F11> <Enter>");
+  EDST(text, 10, false, true, 0);
+  EXPECT_EQ(text, "\xF0\xF1");
+}
+
+TEST_F(Toolkit, AskStringValueEditsInItsWindow) {
+  auto before = memory();
+  screen.script("\"abc\" <Enter>");
+  std::string text = "old";
+  ASKSTRINGVALUE("Имя: "_866, text, 10);
+  EXPECT_EQ(text, "abcold");
+  EXPECT_FALSE(INSIDEASKFLAG);
+  double v = 5;
+  screen.script("\"2.5\" <Enter>");
+  ASKREALVALUE("Сумма: "_866, v, 2);
+  EXPECT_DOUBLE_EQ(v, 2.5);
 }
 
 TEST(Calendar, WeekdaysAreRightBefore1990Too) {
