@@ -253,7 +253,10 @@ void PAINT_CORNER(std::int32_t x, std::int32_t y, std::int32_t colour, std::int3
       }
     }
   }
-  if (inside(cx * CELL_W - 13, ry * CELL_H + 1)) pixel(cx * CELL_W - 13, ry * CELL_H + 1) = c;
+  // One pixel in the cell two to the left, where a balloon's tail ends: filled to close the
+  // tail, but never over the frame (on a bottom corner it falls on the frame's band).
+  const int tx = cx * CELL_W - 13, ty = ry * CELL_H + 1;
+  if (inside(tx, ty) && pixel(tx, ty) != b) pixel(tx, ty) = c;
   S.NeedDraw[ry] = true;
   for (int col = cx - 2; col <= cx + 2; ++col) mark_dirty(col, ry);
   DrawMnemo(false);

@@ -14,6 +14,31 @@ def rows(top, body, bottom=(), count=16):
     out = list(top) + [body] * (count - len(top) - len(bottom)) + list(bottom)
     return g(*out)
 
+def halves(*rows):
+    # Two glyphs from 16-pixel-wide rows.
+    assert len(rows) == 16 and all(len(r) == 16 for r in rows), rows
+    return g(*(r[:8] for r in rows)), g(*(r[8:] for r in rows))
+
+
+CLOSE_BOX = halves(
+    '................',
+    '................',
+    '.##############.',
+    '.#............#.',
+    '.#..##....##..#.',
+    '.#...##..##...#.',
+    '.#....####....#.',
+    '.#.....##.....#.',
+    '.#....####....#.',
+    '.#...##..##...#.',
+    '.#..##....##..#.',
+    '.#............#.',
+    '.#............#.',
+    '.##############.',
+    '................',
+    '................',
+)
+
 GLYPHS = {
     # Raised window frame: thick top, left and bottom edges, a thin right edge.
     0xC9: rows(['########', '########', '########'], '###.....'),            # top-left
@@ -59,11 +84,9 @@ GLYPHS = {
     0x09: rows([], '#.......'),                                               # left edge
     0x05: rows([], '.......#'),                                               # right edge
     0xD8: g(F, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E),                  # top edge
-    # The close box, two halves of a framed cross.
-    0xD6: g(E, E, '.#######', '.#......', '.#......', '.#.##...', '.#..##..', '.#...##.',
-            '.#....##', '.#...##.', '.#..##..', '.#.##...', '.#......', '.#......', '.#######', E),
-    0xD7: g(E, E, '#######.', '......#.', '......#.', '...##.#.', '..##..#.', '.##...#.',
-            '##....#.', '.##...#.', '..##..#.', '...##.#.', '......#.', '......#.', '#######.', E),
+    # The close box: a framed cross over two cells (left half D6h, right half D7h).
+    0xD6: CLOSE_BOX[0],
+    0xD7: CLOSE_BOX[1],
     # The arrow pointer.
     0x0B: g('#.......', '##......', '#.#.....', '#..#....', '#...#...', '#....#..', '#.....#.',
             '#......#', '#....###', '#.#..#..', '##.#..#.', '#..#..#.', '....#..#', '....#..#',
