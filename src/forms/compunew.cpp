@@ -57,7 +57,7 @@ bool expr() {
   return !FAILED();
 }
 
-bool comma(std::string_view message = "Должна идти \",\""_866) {
+bool separator(std::string_view message) {
   if (CH != ',') {
     COMPILER_ERR(message);
     return false;
@@ -65,6 +65,7 @@ bool comma(std::string_view message = "Должна идти \",\""_866) {
   NEXTCH();
   return true;
 }
+bool comma() { return separator("Должна идти \",\""_866); }
 
 bool at_statement_end() { return CH == END_OF_LINE || CH == ';'; }
 
@@ -677,7 +678,7 @@ void COMPILE_REWIND() {
       DO_OP(cmd::REWIND_FACTS);
     } else if (ISKEYWORD("RANGE")) {
       NEXTCHN(5);
-      if (expr() && comma("Должнa идти \",\""_866) && expr()) DO_OP(cmd::REWIND_RANGE);
+      if (expr() && separator("Должнa идти \",\""_866) && expr()) DO_OP(cmd::REWIND_RANGE);
     } else {
       COMPILER_ERR("Должен идти RANGE или конец стpоки"_866);
     }
