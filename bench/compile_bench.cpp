@@ -27,9 +27,9 @@ struct FormDir {
     optflags::WORKDIRNAME = path;
     std::string form = generated_form();
     fio::replace_file(path + "big.rpt", form);
-    FORMKEY key;
-    LOAD_FORM_KEY(key);
-    fio::replace_file(path + "bigc.rpt", ENCIPHER_FORM(form, key, 1234));
+    FormKey key;
+    load_form_key(key);
+    fio::replace_file(path + "bigc.rpt", encipher_form(form, key, 1234));
   }
   ~FormDir() {
     std::error_code ec;
@@ -78,11 +78,11 @@ void compile_form(benchmark::State& state, const char* name) {
   form_dir();
   for (auto _ : state) {
     facts::LOADPROTO_TRIGGER = true;
-    ERASE_SECTIONS();
+    erase_sections();
     PCMD_TYPE list = nullptr;
     std::string file = name;
     COMPILE_FILE(file, list, REPORT_FORM);
-    if (FAILED()) state.SkipWithError("the generated form does not compile");
+    if (failed()) state.SkipWithError("the generated form does not compile");
     benchmark::DoNotOptimize(list);
     ERASE_PROG(list);
   }

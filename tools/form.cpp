@@ -69,19 +69,19 @@ int check(const std::vector<std::string>& args) {
   std::string form;
   if (!cp866::from_utf8(rest[1], form)) form = rest[1];
   const std::string shown = compunew::RPTEXT(form);
-  ERASE_SECTIONS();
+  erase_sections();
   PCMD_TYPE list = nullptr;
   std::string name = form;
   COMPILE_FILE(name, list, kind);
   int status = 0;
-  if (FAILED()) {
+  if (failed()) {
     std::string message = COMP_ERR.str();
     message.erase(0, message.find_first_not_of(' '));
     std::string file = COMP_ERR_FILE == 1 ? std::string("first.rpt") : shown;
     std::fprintf(stderr, "%s:%d:%d: %s\n", cp866::to_utf8(file).c_str(), COMP_ERR_LINE_NUM, COMP_ERR_POS,
                  cp866::to_utf8(message).c_str());
-    if (!facts::PROTO_MESSAGE.empty())
-      std::fprintf(stderr, "proto.rpt: %s\n", cp866::to_utf8(facts::PROTO_MESSAGE.view()).c_str());
+    if (!facts::proto_message.empty())
+      std::fprintf(stderr, "proto.rpt: %s\n", cp866::to_utf8(facts::proto_message.view()).c_str());
     status = 1;
   } else if (list_wanted) {
     const std::string utf8_form = cp866::to_utf8(shown);
@@ -92,7 +92,7 @@ int check(const std::vector<std::string>& args) {
     if (EPILOG_PROG) print_list("EPILOG", EPILOG_PROG, utf8_form);
   }
   ERASE_PROG(list);
-  ERASE_SECTIONS();
+  erase_sections();
   return status;
 }
 
@@ -115,12 +115,12 @@ int encipher(const std::string& dir, const std::string& plain, const std::string
     std::fprintf(stderr, "tovrk-form: %s: cannot read\n", plain.c_str());
     return 1;
   }
-  FORMKEY key;
-  if (!LOAD_FORM_KEY(key)) {
+  FormKey key;
+  if (!load_form_key(key)) {
     std::fprintf(stderr, "tovrk-form: %s\n", cp866::to_utf8(COMP_ERR.view()).c_str());
     return 1;
   }
-  if (!fio::replace_file(optflags::workfile(out), ENCIPHER_FORM(text, key, start_position(text)))) {
+  if (!fio::replace_file(optflags::workfile(out), encipher_form(text, key, start_position(text)))) {
     std::fprintf(stderr, "tovrk-form: %s: cannot write\n", out.c_str());
     return 1;
   }

@@ -51,13 +51,13 @@ void put(const std::string& name, std::string_view bytes, bool present) {
 }
 
 void compile_as(READONLYTYPE kind) {
-  ERASE_SECTIONS();
+  erase_sections();
   facts::LOADPROTO_TRIGGER = true;
   PCMD_TYPE list = nullptr;
   std::string name = "f";
   COMPILE_FILE(name, list, kind);
   ERASE_PROG(list);
-  ERASE_SECTIONS();
+  erase_sections();
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PROLOG_FLAG = true;
   COMPILE_STRING(first_line, list, REPORT_FORM);
   ERASE_PROG(list);
-  ERASE_SECTIONS();
+  erase_sections();
   NOT_FOR_COLOR = true;
   PROLOG_FLAG = false;
   COMPILE_EXPR(first_line, list);

@@ -30,7 +30,7 @@ extern PROTOTYPESTABLETYPE PROTOTYPESTABLE;
 extern bool LOADPROTO_TRIGGER;
 // The last complaint about proto.rpt, empty when it was read without one. The message box
 // shows it once the window toolkit is there.
-extern ShortString<255> PROTO_MESSAGE;
+extern ShortString<255> proto_message;
 
 // Reads proto.rpt of the work directory when LOADPROTO_TRIGGER is set. Prototype 1 is built in
 // ("ta"); a damaged file leaves no prototype at all until it is corrected and read again.
@@ -39,6 +39,6 @@ void LOADPROTOTYPES();
 ShortString<59> PROTOSTRING(int i);
 ShortString<255> PROTOFULLSTRING(int i);
 // Piece k (1-based) of prototype i; empty beyond the pieces it has.
-std::string_view PROTOPIECE(int i, int k);
+std::string_view proto_piece(int i, int k);
 
 }  // namespace tov::facts

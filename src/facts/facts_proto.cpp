@@ -10,7 +10,7 @@ namespace tov::facts {
 
 PROTOTYPESTABLETYPE PROTOTYPESTABLE;
 bool LOADPROTO_TRIGGER = true;
-ShortString<255> PROTO_MESSAGE;
+ShortString<255> proto_message;
 
 namespace {
 
@@ -31,9 +31,9 @@ void set_builtin_prototype() {
 
 // The prototypes are ignored as a whole: the complaint waits for the message box.
 void refuse(int line_num, std::string_view tail) {
-  PROTO_MESSAGE = std::string(" Стpока "_866) + std::to_string(line_num) + std::string(tail);
+  proto_message = std::string(" Стpока "_866) + std::to_string(line_num) + std::string(tail);
   PROTOTYPESTABLE.COUNT = 0;
-  // MSG: arrives with the window toolkit; until then PROTO_MESSAGE holds the text.
+  // MSG: arrives with the window toolkit; until then proto_message holds the text.
 }
 
 // Splits the line of a new prototype into its pieces; false (after the complaint) when it
@@ -66,7 +66,7 @@ bool split_pieces(PROTOTYPE& p, std::string_view line, int line_num) {
 void LOADPROTOTYPES() {
   if (!LOADPROTO_TRIGGER) return;
   LOADPROTO_TRIGGER = false;
-  PROTO_MESSAGE.clear();
+  proto_message.clear();
   PROTOTYPESTABLE = PROTOTYPESTABLETYPE{};
   PROTOTYPESTABLE.COUNT = 1;
   set_builtin_prototype();
@@ -84,7 +84,7 @@ void LOADPROTOTYPES() {
     if (PROTOTYPESTABLE.COUNT >= MAXPROTOTYPES) {
       // A fatal end here would lose the chart's unsaved changes; the prototypes are ignored
       // like those of any other faulty proto.rpt.
-      PROTO_MESSAGE = "слишком много пpототипов фактов в proto.rpt"_866;
+      proto_message = "слишком много пpототипов фактов в proto.rpt"_866;
       PROTOTYPESTABLE.COUNT = 0;
       return;
     }
@@ -113,7 +113,7 @@ ShortString<255> PROTOFULLSTRING(int i) {
   return PROTOTYPESTABLE.P[i - 1].LINE;
 }
 
-std::string_view PROTOPIECE(int i, int k) {
+std::string_view proto_piece(int i, int k) {
   if (i < 1 || i > PROTOTYPESTABLE.COUNT || k < 1 || k > MAXPIECES) return {};
   return PROTOTYPESTABLE.P[i - 1].PIECES[k - 1].view();
 }

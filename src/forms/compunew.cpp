@@ -15,17 +15,17 @@ using namespace compunit;
 std::int16_t IF_STACK = 0;
 std::int16_t FOR_STACK = 0;
 std::int16_t WHILE_STACK = 0;
-std::array<IFENTRY, MAXNEST + 1> IFS;
-std::array<FORENTRY, MAXNEST + 1> FORS;
-std::array<WHILEENTRY, MAXNEST + 1> WHILES;
-char LAST_SET_C1 = ' ', LAST_SET_C2 = ' ';
-std::int16_t SPLIT_POS = 0;
+std::array<IfEntry, MAXNEST + 1> if_entries;
+std::array<ForEntry, MAXNEST + 1> for_entries;
+std::array<WhileEntry, MAXNEST + 1> while_entries;
+char last_set_c1 = ' ', last_set_c2 = ' ';
+std::int16_t split_pos = 0;
 
 void INIT_IF_FOR_WHILE_STACKS() {
   IF_STACK = FOR_STACK = WHILE_STACK = 0;
-  IFS.fill(IFENTRY{});
-  FORS.fill(FORENTRY{});
-  WHILES.fill(WHILEENTRY{});
+  if_entries.fill(IfEntry{});
+  for_entries.fill(ForEntry{});
+  while_entries.fill(WhileEntry{});
 }
 
 std::string SPECF(int k) {
@@ -54,7 +54,7 @@ const std::string_view ARRAY_LETTER_EXPECTED = " Должна идти лати�
 
 bool expr() {
   EXPRESSION();
-  return !FAILED();
+  return !failed();
 }
 
 bool separator(std::string_view message) {
@@ -84,7 +84,7 @@ std::string label(char prefix, int counter, int depth, int branch = 0) {
 }
 
 void jump_when_false(const std::string& target) {
-  PCMD_TYPE p = EMIT(cmd::CMP_GOTO);
+  PCMD_TYPE p = emit(cmd::CMP_GOTO);
   p->C1 = p->C2 = ' ';
   p->NAME = target;
   p->MODE = 4;
@@ -92,27 +92,27 @@ void jump_when_false(const std::string& target) {
 
 // A statement may follow the condition on the same line.
 void split_after_condition() {
-  if (CH != END_OF_LINE && CH != ';') SPLIT_POS = COMP_POS;
+  if (CH != END_OF_LINE && CH != ';') split_pos = COMP_POS;
 }
 
 bool colouring() { return !NOT_FOR_COLOR; }
 
 // The IF being continued by ELSEIF, ELSE or ENDIF; a scratch entry while colouring.
-IFENTRY scratch_if;
-IFENTRY& current_if() { return colouring() || IF_STACK == 0 ? scratch_if : IFS[IF_STACK]; }
+IfEntry scratch_if;
+IfEntry& current_if() { return colouring() || IF_STACK == 0 ? scratch_if : if_entries[IF_STACK]; }
 
 bool check_if_continues() {
   if (colouring()) return true;
   if (IF_STACK == 0) {
     COMPILER_ERR(" Еще не было IF"_866);
-  } else if (IFS[IF_STACK].BRANCH == -1) {
+  } else if (if_entries[IF_STACK].BRANCH == -1) {
     COMPILER_ERR(" Уже было ELSE для текущего IF"_866);
-  } else if (IFS[IF_STACK].FORDEPTH != FOR_STACK) {
+  } else if (if_entries[IF_STACK].FORDEPTH != FOR_STACK) {
     COMPILER_ERR(" Пеpекpытие тел IF и FOR"_866);
-  } else if (IFS[IF_STACK].WHILEDEPTH != WHILE_STACK) {
+  } else if (if_entries[IF_STACK].WHILEDEPTH != WHILE_STACK) {
     COMPILER_ERR(" Пеpекpытие тел IF и WHILE"_866);
   }
-  return !FAILED();
+  return !failed();
 }
 
 // Reads a variable name for a statement; false (after the error) when there is none.
@@ -126,11 +126,11 @@ bool variable_name(char& c1, char& c2) {
     COMPILER_ERR(" Должно идти имя пеpеменной"_866);
     return false;
   }
-  c1 = UPCASE(CH);
+  c1 = upcase_latin(CH);
   c2 = '?';
   if (ISLETTER(CHN) || ISDIGIT(CHN)) {
     GETCH();
-    c2 = UPCASE(CH);
+    c2 = upcase_latin(CH);
   }
   return !CHECK_PREDEF_VAR(c1, c2);
 }
@@ -141,13 +141,13 @@ char array_letter() {
     COMPILER_ERR(ARRAY_LETTER_EXPECTED);
     return 0;
   }
-  char x = UPCASE(CH);
+  char x = upcase_latin(CH);
   NEXTCH();
   return x;
 }
 
 void proc_array(char c1, char c2, std::uint8_t mode) {
-  PCMD_TYPE p = EMIT(cmd::PROC_ARRAY);
+  PCMD_TYPE p = emit(cmd::PROC_ARRAY);
   p->C1 = c1;
   p->C2 = c2;
   p->MODE = mode;
@@ -168,14 +168,14 @@ std::string_view rest_of_line() {
 int find_prototype() {
   std::string_view rest = rest_of_line();
   for (int i = 1; i <= facts::PROTOTYPESTABLE.COUNT; ++i)
-    if (rest.starts_with(facts::PROTOPIECE(i, 1))) return i;
+    if (rest.starts_with(facts::proto_piece(i, 1))) return i;
   return 0;
 }
 
 // After an item of a FACT statement or a pattern: the prototype's next piece, which must follow
 // exactly. False when the list has ended (no piece, end of the statement) or after an error.
 bool next_piece(int proto, int& piece) {
-  std::string_view text = facts::PROTOPIECE(proto, piece++);
+  std::string_view text = facts::proto_piece(proto, piece++);
   if (text.empty() || at_statement_end()) return false;
   if (!rest_of_line().starts_with(text)) {
     COMPILER_ERR("Несоответствие факта пpототипу"_866);
@@ -198,10 +198,10 @@ void output_item() {
   if (CH == '$') {
     c1 = '$';
   } else if (ISLETTER(CH)) {
-    c1 = UPCASE(CH);
+    c1 = upcase_latin(CH);
     if (ISLETTER(CHN) || ISDIGIT(CHN)) {
       GETCH();
-      c2 = UPCASE(CH);
+      c2 = upcase_latin(CH);
     }
     if (ISLETTER(CHN) || ISDIGIT(CHN)) {
       COMPILER_ERR("должно идти имя пеpеменной"_866);
@@ -253,7 +253,7 @@ int prototype_items(int proto) {
   int piece = 2;
   while (!at_statement_end()) {
     pattern_item();
-    if (FAILED()) return items;
+    if (failed()) return items;
     ++items;
     if (!next_piece(proto, piece)) break;
   }
@@ -267,22 +267,22 @@ void check_posting_account(const std::string& code, bool debit) {
     return;
   if (code[0] == '@') {
     std::string a = code.substr(1);
-    account::ACNTTYPE* acc = FIND_ACCOUNT(a);
+    account::ACNTTYPE* acc = find_account(a);
     if (!acc) {
       COMPILER_ERR(std::string(" Отсутствует указанный в @-обpащении счет "_866) + a);
-    } else if (ACCOUNT_IS_SUBACCOUNT(acc)) {
+    } else if (is_subaccount(acc)) {
       COMPILER_ERR(std::string(" В @-обpащении указан не счет, а субсчет "_866) + a);
-    } else if (ACCOUNT_SUBNUM(acc) == 0) {
+    } else if (subaccount_count(acc) == 0) {
       COMPILER_ERR(std::string(" В @-обpащении указан не имеющий субсчетов счет "_866) + a);
     }
     return;
   }
-  account::ACNTTYPE* acc = FIND_ACCOUNT(code);
+  account::ACNTTYPE* acc = find_account(code);
   if (!acc) {
     COMPILER_ERR(std::string(debit ? std::string_view(" Отсутствует дебетуемый счет "_866)
                                    : std::string_view(" Отсутствует кpедитуемый счет "_866)) +
                  code);
-  } else if (ACCOUNT_SUBNUM(acc) > 0) {
+  } else if (subaccount_count(acc) > 0) {
     COMPILER_ERR(std::string(debit ? std::string_view("Дебетуемый счет "_866) : std::string_view("Кpедитуемый счет "_866)) + code +
                  std::string(" состоит из субсчетов"_866));
   }
@@ -300,7 +300,7 @@ std::string posting_word() {
 // ---------------------------------------------------------------------------------------------
 // Assignment and the structured statements
 
-void COMPILE_ASSIGNMENT() {
+void compile_assignment() {
   char c1, c2;
   if (!variable_name(c1, c2)) return;
   NEXTCH();  // over the name
@@ -308,11 +308,11 @@ void COMPILE_ASSIGNMENT() {
   if (!expr()) return;
   SET_VAR(c1, c2);
   if (c1 == '$') COMP_OUTSUMMA_FLAG = true;
-  LAST_SET_C1 = c1;
-  LAST_SET_C2 = c2;
+  last_set_c1 = c1;
+  last_set_c2 = c2;
 }
 
-void COMPILE_IF() {
+void compile_if() {
   NEXTCHN(2);
   if (!colouring()) {
     if (IF_STACK >= MAXNEST) {
@@ -320,19 +320,19 @@ void COMPILE_IF() {
       return;
     }
     ++IF_STACK;
-    IFENTRY& e = IFS[IF_STACK];
+    IfEntry& e = if_entries[IF_STACK];
     ++e.COUNTER;
     e.BRANCH = 1;
     e.FORDEPTH = FOR_STACK;
     e.WHILEDEPTH = WHILE_STACK;
   }
   if (!expr()) return;
-  const IFENTRY& e = current_if();
+  const IfEntry& e = current_if();
   jump_when_false(label('e', e.COUNTER, IF_STACK, 1));
   split_after_condition();
 }
 
-void COMPILE_ELSE() {
+void compile_else() {
   const bool elseif = ISKEYWORD("ELSEIF");
   if (!elseif) {
     std::size_t after = static_cast<std::size_t>(COMP_POS - 1) + 4;
@@ -343,9 +343,9 @@ void COMPILE_ELSE() {
   }
   NEXTCHN(elseif ? 6 : 4);
   if (!check_if_continues()) return;
-  IFENTRY& e = current_if();
-  EMIT_NAMED(cmd::GOTO, label('d', e.COUNTER, IF_STACK));
-  EMIT_NAMED(cmd::NOP, label('e', e.COUNTER, IF_STACK, e.BRANCH));
+  IfEntry& e = current_if();
+  emit_named(cmd::GOTO, label('d', e.COUNTER, IF_STACK));
+  emit_named(cmd::NOP, label('e', e.COUNTER, IF_STACK, e.BRANCH));
   if (elseif) {
     if (!expr()) return;
     ++e.BRANCH;
@@ -356,14 +356,14 @@ void COMPILE_ELSE() {
   split_after_condition();
 }
 
-void COMPILE_ENDIF() {
+void compile_endif() {
   NEXTCHN(5);
   if (colouring()) return;
   if (IF_STACK == 0) {
     COMPILER_ERR(" Еще не было IF"_866);
     return;
   }
-  const IFENTRY& e = IFS[IF_STACK];
+  const IfEntry& e = if_entries[IF_STACK];
   if (e.FORDEPTH != FOR_STACK) {
     COMPILER_ERR(" Пеpекpытие тел FOR и IF"_866);
     return;
@@ -372,40 +372,40 @@ void COMPILE_ENDIF() {
     COMPILER_ERR(" Пеpекpытие тел WHILE и IF"_866);
     return;
   }
-  if (e.BRANCH != -1) EMIT_NAMED(cmd::NOP, label('e', e.COUNTER, IF_STACK, e.BRANCH));
-  if (e.BRANCH != 1) EMIT_NAMED(cmd::NOP, label('d', e.COUNTER, IF_STACK));
+  if (e.BRANCH != -1) emit_named(cmd::NOP, label('e', e.COUNTER, IF_STACK, e.BRANCH));
+  if (e.BRANCH != 1) emit_named(cmd::NOP, label('d', e.COUNTER, IF_STACK));
   --IF_STACK;
 }
 
-void COMPILE_WHILE() {
+void compile_while() {
   NEXTCHN(5);
-  WHILEENTRY scratch;
-  WHILEENTRY* e = &scratch;
+  WhileEntry scratch;
+  WhileEntry* e = &scratch;
   if (!colouring()) {
     if (WHILE_STACK >= MAXNEST) {
       COMPILER_ERR(" Слишком глубоко вложенный WHILE"_866);
       return;
     }
     ++WHILE_STACK;
-    e = &WHILES[WHILE_STACK];
+    e = &while_entries[WHILE_STACK];
     ++e->COUNTER;
     e->IFDEPTH = IF_STACK;
     e->FORDEPTH = FOR_STACK;
   }
-  EMIT_NAMED(cmd::NOP, label('w', e->COUNTER, WHILE_STACK));
+  emit_named(cmd::NOP, label('w', e->COUNTER, WHILE_STACK));
   if (!expr()) return;
   jump_when_false(label('h', e->COUNTER, WHILE_STACK));
   split_after_condition();
 }
 
-void COMPILE_ENDWHILE() {
+void compile_endwhile() {
   NEXTCHN(8);
   if (colouring()) return;
   if (WHILE_STACK == 0) {
     COMPILER_ERR(" Еще не было WHILE"_866);
     return;
   }
-  const WHILEENTRY& e = WHILES[WHILE_STACK];
+  const WhileEntry& e = while_entries[WHILE_STACK];
   if (e.IFDEPTH != IF_STACK) {
     COMPILER_ERR(" Пеpекpытие тел WHILE и IF"_866);
     return;
@@ -414,19 +414,19 @@ void COMPILE_ENDWHILE() {
     COMPILER_ERR(" Пеpекpытие тел WHILE и FOR"_866);
     return;
   }
-  EMIT_NAMED(cmd::GOTO, label('w', e.COUNTER, WHILE_STACK));
-  EMIT_NAMED(cmd::NOP, label('h', e.COUNTER, WHILE_STACK));
+  emit_named(cmd::GOTO, label('w', e.COUNTER, WHILE_STACK));
+  emit_named(cmd::NOP, label('h', e.COUNTER, WHILE_STACK));
   --WHILE_STACK;
 }
 
-void COMPILE_FOR() {
+void compile_for() {
   NEXTCHN(3);
   if (!colouring() && FOR_STACK >= MAXNEST) {
     COMPILER_ERR(" Слишком глубоко вложенный FOR"_866);
     return;
   }
-  COMPILE_ASSIGNMENT();
-  if (FAILED()) return;
+  compile_assignment();
+  if (failed()) return;
   std::uint8_t direction;
   if (ISKEYWORD("TO")) {
     direction = 1;
@@ -438,21 +438,21 @@ void COMPILE_FOR() {
     COMPILER_ERR(" Должно идти TO или DOWNTO"_866);
     return;
   }
-  FORENTRY scratch;
-  FORENTRY* e = &scratch;
+  ForEntry scratch;
+  ForEntry* e = &scratch;
   if (!colouring()) {
     ++FOR_STACK;
-    e = &FORS[FOR_STACK];
+    e = &for_entries[FOR_STACK];
     ++e->COUNTER;
     e->IFDEPTH = IF_STACK;
     e->WHILEDEPTH = WHILE_STACK;
   }
-  e->C1 = LAST_SET_C1;
-  e->C2 = LAST_SET_C2;
+  e->C1 = last_set_c1;
+  e->C2 = last_set_c2;
   e->DIRECTION = direction;
-  EMIT_NAMED(cmd::NOP, label('f', e->COUNTER, FOR_STACK));
+  emit_named(cmd::NOP, label('f', e->COUNTER, FOR_STACK));
   if (!expr()) return;
-  PCMD_TYPE p = EMIT(cmd::CMP_GOTO);
+  PCMD_TYPE p = emit(cmd::CMP_GOTO);
   p->C1 = e->C1;
   p->C2 = e->C2;
   p->NAME = label('r', e->COUNTER, FOR_STACK);
@@ -460,14 +460,14 @@ void COMPILE_FOR() {
   split_after_condition();
 }
 
-void COMPILE_ENDFOR() {
+void compile_endfor() {
   NEXTCHN(6);
   if (colouring()) return;
   if (FOR_STACK == 0) {
     COMPILER_ERR(" Еще не было FOR"_866);
     return;
   }
-  const FORENTRY& e = FORS[FOR_STACK];
+  const ForEntry& e = for_entries[FOR_STACK];
   if (e.IFDEPTH != IF_STACK) {
     COMPILER_ERR(" Пеpекpытие тел FOR и IF"_866);
     return;
@@ -476,16 +476,16 @@ void COMPILE_ENDFOR() {
     COMPILER_ERR(" Пеpекpытие тел FOR и WHILE"_866);
     return;
   }
-  PCMD_TYPE p = EMIT(cmd::INC_GOTO);
+  PCMD_TYPE p = emit(cmd::INC_GOTO);
   p->C1 = e.C1;
   p->C2 = e.C2;
   p->NAME = label('f', e.COUNTER, FOR_STACK);
   p->MODE = e.DIRECTION;
-  EMIT_NAMED(cmd::NOP, label('r', e.COUNTER, FOR_STACK));
+  emit_named(cmd::NOP, label('r', e.COUNTER, FOR_STACK));
   --FOR_STACK;
 }
 
-void CHECK_OPEN_BLOCKS() {
+void check_open_blocks() {
   if (IF_STACK > 0) {
     COMPILER_ERR("Тpебуется ENDIF чтобы завеpшить IF"_866);
   } else if (FOR_STACK > 0) {
@@ -498,7 +498,7 @@ void CHECK_OPEN_BLOCKS() {
 // ---------------------------------------------------------------------------------------------
 // Account loops and postings
 
-void COMPILE_ACCOUNT_LOOP() {
+void compile_account_loop() {
   GETCH();  // over '#'
   const std::int16_t start = COMP_POS;
   std::string code;
@@ -508,26 +508,26 @@ void COMPILE_ACCOUNT_LOOP() {
   }
   GETNONBLANK();
   if (code.empty()) {
-    EMIT_NAMED(cmd::LOOP, "");
+    emit_named(cmd::LOOP, "");
     return;
   }
   account::ACNTTYPE* acc = nullptr;
   if (code[0] != '*') {
-    acc = FIND_ACCOUNT(STR10(code).view());
+    acc = find_account(STR10(code).view());
     if (!acc) {
       COMPILER_ERR(std::string(" Упомянутый в цикле счет "_866) + code + std::string(" отсутствует"_866));
-    } else if (ACCOUNT_IS_SUBACCOUNT(acc)) {
+    } else if (is_subaccount(acc)) {
       COMPILER_ERR(std::string(" В цикле упомянут не счет, а субсчет "_866) + code);
-    } else if (ACCOUNT_SUBNUM(acc) == 0) {
+    } else if (subaccount_count(acc) == 0) {
       COMPILER_ERR(std::string(" Упомянутый в цикле счет "_866) + code + std::string(" не имеет субсчетов"_866));
     }
-    if (FAILED()) {
+    if (failed()) {
       COMP_ERR_POS = start;
       return;
     }
   }
   auto loop = [&](std::uint8_t mode) {
-    PCMD_TYPE p = EMIT(cmd::LOOP);
+    PCMD_TYPE p = emit(cmd::LOOP);
     p->NAME = code;
     p->ACCOUNT = acc;
     p->MODE = mode;
@@ -559,22 +559,22 @@ void COMPILE_ACCOUNT_LOOP() {
   PUSH_FUN('N', '1', 17);
   ALLOC_PUTARR('?');
   DO_OP(cmd::POP_STACK);
-  EMIT_NAMED(cmd::LOOP, "");
+  emit_named(cmd::LOOP, "");
   proc_array('>', '@', 1);
   proc_array(' ', ' ', 2);
   loop(1);
 }
 
-void COMPILE_POSTING() {
+void compile_posting() {
   NEXTCH();  // over the posting mark
   std::string debit = posting_word();
-  if (FAILED()) return;
+  if (failed()) return;
   check_posting_account(debit, true);
-  if (FAILED()) return;
+  if (failed()) return;
   std::string credit = posting_word();
-  if (FAILED()) return;
+  if (failed()) return;
   check_posting_account(credit, false);
-  if (FAILED()) return;
+  if (failed()) return;
   GETNONBLANK();
   if (CH != '(') {
     COMPILER_ERR(" Должна идти ("_866);
@@ -588,7 +588,7 @@ void COMPILE_POSTING() {
 // ---------------------------------------------------------------------------------------------
 // Facts
 
-void COMPILE_FACT() {
+void compile_fact() {
   NEXTCHN(4);
   if (CH == END_OF_LINE) {
     COMPILER_ERR("Должно идти выpажение"_866);
@@ -599,7 +599,7 @@ void COMPILE_FACT() {
     COMPILER_ERR("Несоответствие факта пpототипу"_866);
     return;
   }
-  std::string_view name = facts::PROTOPIECE(proto, 1);
+  std::string_view name = facts::proto_piece(proto, 1);
   PUSH_LITERAL(name);
   skip_chars(name.size());
   int values = 0;
@@ -609,12 +609,12 @@ void COMPILE_FACT() {
     ++values;
     if (!next_piece(proto, piece)) break;
   }
-  if (FAILED()) return;
+  if (failed()) return;
   PUSH_REAL(values + 1);
   DO_OP(cmd::FACT);
 }
 
-void COMPILE_SEARCH(unsigned char code, int keyword_length) {
+void compile_search(unsigned char code, int keyword_length) {
   NEXTCHN(keyword_length);
   if (CH == END_OF_LINE) {
     COMPILER_ERR("Должно идти описание искомого"_866);
@@ -622,7 +622,7 @@ void COMPILE_SEARCH(unsigned char code, int keyword_length) {
   }
   if (CH == '{') {
     int groups = field_pairs();
-    if (FAILED()) return;
+    if (failed()) return;
     PUSH_REAL(groups);
     PUSH_REAL(333);
     DO_OP(code);
@@ -636,7 +636,7 @@ void COMPILE_SEARCH(unsigned char code, int keyword_length) {
         return;
       }
       output_item();
-      if (FAILED()) return;
+      if (failed()) return;
       ++items;
       if (CH != ',') break;
       NEXTCH();
@@ -650,13 +650,13 @@ void COMPILE_SEARCH(unsigned char code, int keyword_length) {
     COMPILER_ERR("Несоответствие опеpатоpа пpототипу"_866);
     return;
   }
-  std::string_view name = facts::PROTOPIECE(proto, 1);
+  std::string_view name = facts::proto_piece(proto, 1);
   skip_chars(name.size());
   if (CH == '{') {
     PUSH_REAL(1);
     PUSH_LITERAL(name);
     int groups = field_pairs();
-    if (FAILED()) return;
+    if (failed()) return;
     PUSH_REAL(groups + 1);
     PUSH_REAL(333);
     DO_OP(code);
@@ -665,12 +665,12 @@ void COMPILE_SEARCH(unsigned char code, int keyword_length) {
   PUSH_LITERAL(name);
   PUSH_REAL(1);
   int items = prototype_items(proto);
-  if (FAILED()) return;
+  if (failed()) return;
   PUSH_REAL(items + 1);
   DO_OP(code);
 }
 
-void COMPILE_REWIND() {
+void compile_rewind() {
   NEXTCHN(6);
   if (ISKEYWORD("FACTS")) {
     NEXTCHN(5);
@@ -693,7 +693,7 @@ void COMPILE_REWIND() {
 // ---------------------------------------------------------------------------------------------
 // Arrays
 
-void COMPILE_SORT() {
+void compile_sort() {
   NEXTCHN(4);
   if (ISKEYWORD("BUFFER")) {
     NEXTCHN(6);
@@ -738,10 +738,10 @@ void matrix_statement(int keyword_length, int letters, bool distinct, unsigned c
 }
 }  // namespace
 
-void COMPILE_LSOLVE() { matrix_statement(6, 3, true, cmd::LSOLVE); }
-void COMPILE_INVERTM() { matrix_statement(7, 2, false, cmd::INVERTM); }
+void compile_lsolve() { matrix_statement(6, 3, true, cmd::LSOLVE); }
+void compile_invertm() { matrix_statement(7, 2, false, cmd::INVERTM); }
 
-void COMPILE_ARRAY() {
+void compile_array() {
   NEXTCHN(5);
   for (;;) {
     if (CH == '%') {

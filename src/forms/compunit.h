@@ -154,7 +154,7 @@ extern PCMD_TYPE EVERYDAY_PROG;
 extern PCMD_TYPE EVERY_DEBET_PROG;
 extern PCMD_TYPE EVERY_OP_PROG;
 extern PCMD_TYPE EPILOG_PROG;
-void ERASE_SECTIONS();  // ERASE_PROG of the four section lists
+void erase_sections();  // ERASE_PROG of the four section lists
 
 // ---------------------------------------------------------------------------------------------
 // Compile state (one compilation at a time)
@@ -199,7 +199,7 @@ bool ISKEYWORD(std::string_view word);
 bool ISLETTER(char c);
 bool ISDIGIT(char c);
 bool IN_INTERVAL(int x, int a, int b);
-char UPCASE(char c);  // Latin letters only
+char upcase_latin(char c);  // Latin letters only
 
 // Operands and expressions.
 void CONSTANT();
@@ -215,7 +215,7 @@ void GETACC(STR10& code, bool must_exist);
 bool EXISTACNTNONSTRICKLY(std::string_view code);
 
 // Emitters: each appends one command behind LCP, stamped with line, column and file.
-PCMD_TYPE EMIT(unsigned char code);
+PCMD_TYPE emit(unsigned char code);
 void STORE_LINE(PCMD_TYPE p);
 void PUSH_REAL(double x);
 void PUSH_LITERAL(std::string_view text);
@@ -226,17 +226,17 @@ void PUSH_FUN(char c1, char c2, int number);
 void ALLOC_GETARR(char name);
 void ALLOC_PUTARR(char name);
 void DO_OP(unsigned char code);
-void EMIT_TEXT(unsigned char code, std::string_view text);   // print, error, push-string
-void EMIT_NAMED(unsigned char code, std::string_view name);  // labels, jumps, loops
+void emit_text(unsigned char code, std::string_view text);   // print, error, push-string
+void emit_named(unsigned char code, std::string_view name);  // labels, jumps, loops
 
 void COMPILER_ERR(std::string_view message);
 bool CHECK_PREDEF_VAR(char c1, char c2);
-inline bool FAILED() { return !COMP_ERR.empty(); }
+inline bool failed() { return !COMP_ERR.empty(); }
 
 // Chart lookups the compiler checks account references with.
-account::ACNTTYPE* FIND_ACCOUNT(std::string_view code);
-bool ACCOUNT_IS_SUBACCOUNT(const account::ACNTTYPE* a);
-std::int32_t ACCOUNT_SUBNUM(const account::ACNTTYPE* a);
+account::ACNTTYPE* find_account(std::string_view code);
+bool is_subaccount(const account::ACNTTYPE* a);
+std::int32_t subaccount_count(const account::ACNTTYPE* a);
 
 // Statements and program compilation.
 void COMPILE_SOURCE(READONLYTYPE readonly, int index);
@@ -246,22 +246,23 @@ void COMPILE_FILE(std::string& name, PCMD_TYPE& list, READONLYTYPE readonly);
 void COMP_FILE(std::string_view name, READONLYTYPE readonly);
 void COMPILE_STRING(std::string_view line, PCMD_TYPE& list, READONLYTYPE readonly);
 void COMPILE_EXPR(std::string_view text, PCMD_TYPE& list);
-// The name of a text line's redirection check: whether the line ends in "> FILE XY".
-bool IS_REDIRECTION_LINE(std::string_view line);
+// Whether a text line ends in a redirection ("> FILE XY", ">> FILE XY"): the check that
+// keeps such lines in coefficient files; the report output reopens the channel on it.
+bool is_redirection_line(std::string_view line);
 
 // Enciphered forms. The key is the program's own table, or the key file of the work directory.
 constexpr std::size_t KEY_TABLE_SIZE = 30000;
 constexpr const char* KEY_FILE_NAME = "forms.key";   // table, then the one-byte constant
-struct FORMKEY {
-  std::string TABLE;  // KEY_TABLE_SIZE bytes
-  unsigned char CONSTANT_BYTE = 0;
+struct FormKey {
+  std::string table;  // KEY_TABLE_SIZE bytes
+  unsigned char constant_byte = 0;
 };
 // The key in force: false (with COMP_ERR set) when the work directory's key file is damaged.
-bool LOAD_FORM_KEY(FORMKEY& key);
+bool load_form_key(FormKey& key);
 // Deciphers an enciphered form file into its lines; false with COMP_ERR set when damaged.
-bool DECIPHER_FORM(std::string_view bytes, const FORMKEY& key, std::string& text);
+bool decipher_form(std::string_view bytes, const FormKey& key, std::string& text);
 // Enciphers a plain form text (lines ended by LF) starting at table position start (0-based).
-std::string ENCIPHER_FORM(std::string_view text, const FORMKEY& key, std::size_t start);
+std::string encipher_form(std::string_view text, const FormKey& key, std::size_t start);
 
 // Phase-1 start: no compiler error, no PROLOG.
 void START_UNIT();

@@ -110,7 +110,7 @@ bool closing() { return expect(']', "Должна идти \"]\""_866); }
 
 bool expr() {
   EXPRESSION();
-  return !FAILED();
+  return !failed();
 }
 
 // An account argument. Which must name an existing account is decided by the function: every
@@ -120,7 +120,7 @@ bool expr() {
 bool acc(bool must_exist = true) {
   STR10 code;
   GETACC(code, must_exist);
-  return !FAILED();
+  return !failed();
 }
 
 void internal() { PUSH_FUN('8', '6', 86); }
@@ -202,7 +202,7 @@ bool arguments(const FUNCTION& f) {
         COMPILER_ERR(ARRAY_LETTER_EXPECTED);
         return false;
       }
-      PUSH_LITERAL(std::string(1, UPCASE(CH)));
+      PUSH_LITERAL(std::string(1, upcase_latin(CH)));
       NEXTCH();
       return comma() && expr();
   }
@@ -229,7 +229,7 @@ const FUNCTION* long_function(std::string prefix) {
     for (const FUNCTION& f : LONG_FUNCTIONS)
       if (prefix == f.name) return &f;
     GETCH();
-    prefix += UPCASE(CH);
+    prefix += upcase_latin(CH);
     if (!starts_long_name(prefix)) {
       COMPILER_ERR(" Неизвестная функция"_866);
       return nullptr;
@@ -243,7 +243,7 @@ bool arrays_forbidden() {
 
 // [X i] reads element i of array X; [X i, a, b, ...] stores a at i, b at i + 1, ...
 void array_element() {
-  char name = UPCASE(CH);
+  char name = upcase_latin(CH);
   if (arrays_forbidden()) {
     COMPILER_ERR(" Огpаничeние: в pазделах PROLOG и EVERY DEBET нельзя использовать массивы"_866);
     return;
@@ -267,8 +267,8 @@ void array_element() {
 
 void GETACCOUNT() {
   NEXTCH();  // over '['
-  const char c1 = UPCASE(CH);
-  const char c2 = UPCASE(CHN);
+  const char c1 = upcase_latin(CH);
+  const char c2 = upcase_latin(CHN);
   const char code[3] = {c1, c2, 0};
   const FUNCTION* f = short_function(c1, c2);
   if (f) {
@@ -292,7 +292,7 @@ void GETACCOUNT() {
     return;
   }
   PUSH_FUN(f->c1, f->c2, f->number);
-  if (FAILED()) return;
+  if (failed()) return;
   NEXTCH();
 }
 

@@ -18,18 +18,18 @@ constexpr std::size_t SECOND_LINE_AND_START = 59;
 constexpr char SECOND_LINE_MARK[] = "EN..";
 
 // The program's own key, for work directories without a key file of their own.
-const FORMKEY& builtin_key() {
-  static const FORMKEY key = [] {
-    FORMKEY k;
-    k.TABLE.resize(KEY_TABLE_SIZE);
+const FormKey& builtin_key() {
+  static const FormKey key = [] {
+    FormKey k;
+    k.table.resize(KEY_TABLE_SIZE);
     std::uint32_t x = 0x2545F491u;
-    for (char& c : k.TABLE) {
+    for (char& c : k.table) {
       x ^= x << 13;
       x ^= x >> 17;
       x ^= x << 5;
       c = static_cast<char>(x >> 24);
     }
-    k.CONSTANT_BYTE = 0xA5;
+    k.constant_byte = 0xA5;
     return k;
   }();
   return key;
@@ -47,7 +47,7 @@ void damaged() { COMPILER_ERR(std::string("Ошибка чтения файла 
 
 }  // namespace
 
-bool LOAD_FORM_KEY(FORMKEY& key) {
+bool load_form_key(FormKey& key) {
   const std::string path = optflags::workfile(KEY_FILE_NAME);
   if (!fio::exists(path)) {
     key = builtin_key();
@@ -61,12 +61,12 @@ bool LOAD_FORM_KEY(FORMKEY& key) {
                  std::string(" повреждён: в нём должно быть 30001 байт"_866));
     return false;
   }
-  key.TABLE = data.substr(0, KEY_TABLE_SIZE);
-  key.CONSTANT_BYTE = static_cast<unsigned char>(data[KEY_TABLE_SIZE]);
+  key.table = data.substr(0, KEY_TABLE_SIZE);
+  key.constant_byte = static_cast<unsigned char>(data[KEY_TABLE_SIZE]);
   return true;
 }
 
-bool DECIPHER_FORM(std::string_view bytes, const FORMKEY& key, std::string& text) {
+bool decipher_form(std::string_view bytes, const FormKey& key, std::string& text) {
   text.clear();
   COMP_POS = 0;
   const std::size_t first_end = bytes.find('\n');
@@ -107,14 +107,14 @@ bool DECIPHER_FORM(std::string_view bytes, const FORMKEY& key, std::string& text
       damaged();
       return false;
     }
-    char c = static_cast<char>((lo | hi << 4) ^ static_cast<unsigned char>(key.TABLE[k]) ^ key.CONSTANT_BYTE);
+    char c = static_cast<char>((lo | hi << 4) ^ static_cast<unsigned char>(key.table[k]) ^ key.constant_byte);
     k = (k + 1) % KEY_TABLE_SIZE;
     if (c != '\r') text += c;
   }
   return true;
 }
 
-std::string ENCIPHER_FORM(std::string_view text, const FORMKEY& key, std::size_t start) {
+std::string encipher_form(std::string_view text, const FormKey& key, std::size_t start) {
   start %= KEY_TABLE_SIZE;
   std::string out = "* enciphered form\n";
   std::string second = SECOND_LINE_MARK;
@@ -125,7 +125,7 @@ std::string ENCIPHER_FORM(std::string_view text, const FORMKEY& key, std::size_t
   for (int i = 0; i < 4; ++i) out += HEX[(v >> (4 * i)) & 15];
   std::size_t k = start;
   for (char c : text) {
-    unsigned b = static_cast<unsigned char>(c) ^ static_cast<unsigned char>(key.TABLE[k]) ^ key.CONSTANT_BYTE;
+    unsigned b = static_cast<unsigned char>(c) ^ static_cast<unsigned char>(key.table[k]) ^ key.constant_byte;
     k = (k + 1) % KEY_TABLE_SIZE;
     out += HEX[b & 15];
     out += HEX[b >> 4];

@@ -37,8 +37,8 @@ double CONST_VALUE = 0;
 // ---------------------------------------------------------------------------------------------
 // Characters
 
-char UPCASE(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool ISLETTER(char c) { return UPCASE(c) >= 'A' && UPCASE(c) <= 'Z'; }
+char upcase_latin(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool ISLETTER(char c) { return upcase_latin(c) >= 'A' && upcase_latin(c) <= 'Z'; }
 bool ISDIGIT(char c) { return c >= '0' && c <= '9'; }
 bool IN_INTERVAL(int x, int a, int b) { return a <= x && x <= b; }
 
@@ -98,7 +98,7 @@ void GETLEXEM() {
 void GET_WORD_LEXEM() {
   LEXEM.clear();
   while (ISLETTER(CH)) {
-    LEXEM += UPCASE(CH);
+    LEXEM += upcase_latin(CH);
     GETCH();
   }
 }
@@ -106,7 +106,7 @@ void GET_WORD_LEXEM() {
 bool ISKEYWORD(std::string_view word) {
   if (COMP_POS < 1 || COMP_POS - 1 + word.size() > SOURCE.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (UPCASE(SOURCE[COMP_POS - 1 + i]) != UPCASE(word[i])) return false;
+    if (upcase_latin(SOURCE[COMP_POS - 1 + i]) != upcase_latin(word[i])) return false;
   }
   return true;
 }
@@ -115,7 +115,7 @@ bool ISKEYWORD(std::string_view word) {
 // Errors
 
 void COMPILER_ERR(std::string_view message) {
-  if (FAILED()) return;  // the first error of a compilation is the one reported
+  if (failed()) return;  // the first error of a compilation is the one reported
   COMP_ERR = message;
   COMP_ERR_POS = COMP_POS;
   COMP_ERR_LINE_NUM = COMP_LINE_NUM;
@@ -139,7 +139,7 @@ void STORE_LINE(PCMD_TYPE p) {
   p->FILE = COMP_ERR_FILE;
 }
 
-PCMD_TYPE EMIT(unsigned char code) {
+PCMD_TYPE emit(unsigned char code) {
   PCMD_TYPE p = ALLOC_CMD();
   p->CODE = code;
   STORE_LINE(p);
@@ -148,32 +148,32 @@ PCMD_TYPE EMIT(unsigned char code) {
   return p;
 }
 
-void EMIT_TEXT(unsigned char code, std::string_view text) {
+void emit_text(unsigned char code, std::string_view text) {
   text = text.substr(0, 255);
-  PCMD_TYPE p = EMIT(code);
+  PCMD_TYPE p = emit(code);
   p->TEXT = std::make_unique<std::string>(text);
   p->MODE = static_cast<std::uint8_t>(text.size());
 }
 
-void EMIT_NAMED(unsigned char code, std::string_view name) { EMIT(code)->NAME = name; }
+void emit_named(unsigned char code, std::string_view name) { emit(code)->NAME = name; }
 
-void PUSH_REAL(double x) { EMIT(cmd::PUSH_DOUBLE)->NUMBER = x; }
-void PUSH_LITERAL(std::string_view text) { EMIT_TEXT(cmd::PUSH_STRING, text); }
+void PUSH_REAL(double x) { emit(cmd::PUSH_DOUBLE)->NUMBER = x; }
+void PUSH_LITERAL(std::string_view text) { emit_text(cmd::PUSH_STRING, text); }
 
 void PUSH_VAR(char c1, char c2) {
-  PCMD_TYPE p = EMIT(cmd::PUSH_VAR);
+  PCMD_TYPE p = emit(cmd::PUSH_VAR);
   p->C1 = c1;
   p->C2 = c2;
 }
 
 void SET_VAR(char c1, char c2) {
-  PCMD_TYPE p = EMIT(cmd::SET_VAR);
+  PCMD_TYPE p = emit(cmd::SET_VAR);
   p->C1 = c1;
   p->C2 = c2;
 }
 
 void PUSH_ACNT(std::string_view code, account::ACNTTYPE* record) {
-  PCMD_TYPE p = EMIT(cmd::PUSH_ACCOUNT);
+  PCMD_TYPE p = emit(cmd::PUSH_ACCOUNT);
   p->NAME = code;
   p->ACCOUNT = record;
 }
@@ -189,15 +189,15 @@ void PUSH_FUN(char c1, char c2, int number) {
                  std::string(" нельзя использовать в pазделе PROLOG (еще нет данных о счетах)"_866));
     return;
   }
-  PCMD_TYPE p = EMIT(cmd::FUNCTION);
+  PCMD_TYPE p = emit(cmd::FUNCTION);
   p->C1 = c1;
   p->C2 = c2;
   p->MODE = static_cast<std::uint8_t>(number);
 }
 
-void ALLOC_GETARR(char name) { EMIT(cmd::GET_ARRAY)->C1 = name; }
-void ALLOC_PUTARR(char name) { EMIT(cmd::SET_ARRAY)->C1 = name; }
-void DO_OP(unsigned char code) { EMIT(code); }
+void ALLOC_GETARR(char name) { emit(cmd::GET_ARRAY)->C1 = name; }
+void ALLOC_PUTARR(char name) { emit(cmd::SET_ARRAY)->C1 = name; }
+void DO_OP(unsigned char code) { emit(code); }
 
 // ---------------------------------------------------------------------------------------------
 // Operands
@@ -246,11 +246,11 @@ void VARIABLE() {
     PUSH_VAR('$', ' ');
     return;
   }
-  char c1 = UPCASE(CH);
+  char c1 = upcase_latin(CH);
   char c2 = '?';
   if (ISLETTER(CHN) || ISDIGIT(CHN)) {
     GETCH();
-    c2 = UPCASE(CH);
+    c2 = upcase_latin(CH);
   }
   NEXTCH();
   PUSH_VAR(c1, c2);
@@ -263,11 +263,11 @@ void QUESTION() {
     c1 = '$';
     c2 = ' ';
   } else if (ISLETTER(CH)) {
-    c1 = UPCASE(CH);
+    c1 = upcase_latin(CH);
     c2 = '?';
     if (ISLETTER(CHN) || ISDIGIT(CHN)) {
       GETCH();
-      c2 = UPCASE(CH);
+      c2 = upcase_latin(CH);
     }
   } else {
     COMPILER_ERR(" Должно идти имя пеpеменной"_866);
@@ -277,7 +277,7 @@ void QUESTION() {
   NEXTCH();
   std::string_view prompt;
   if (CH != END_OF_LINE) prompt = SOURCE.view().substr(COMP_POS - 1);
-  PCMD_TYPE p = EMIT(cmd::QUESTION);
+  PCMD_TYPE p = emit(cmd::QUESTION);
   p->C1 = c1;
   p->C2 = c2;
   p->TEXT = std::make_unique<std::string>(prompt);
@@ -303,13 +303,13 @@ void FACTOR() {
     COMP_CONST_FLAG = false;
     NEXTCH();
     FACTOR();
-    if (FAILED()) return;
+    if (failed()) return;
     DO_OP('~');
   } else if (CH == '(') {
     COMP_CONST_FLAG = false;
     NEXTCH();
     EXPRESSION();
-    if (FAILED()) return;
+    if (failed()) return;
     if (CH != ')') {
       COMPILER_ERR("Должна идти \")\""_866);
       return;
@@ -324,12 +324,12 @@ void TERM() {
   bool negate = CH == '-';
   if (negate) NEXTCH();
   FACTOR();
-  if (FAILED()) return;
+  if (failed()) return;
   while (CH == '*' || CH == '/' || CH == '&' || CH == '%') {
     char op = CH;
     NEXTCH();
     FACTOR();
-    if (FAILED()) return;
+    if (failed()) return;
     DO_OP(static_cast<unsigned char>(op));
   }
   if (negate) DO_OP(cmd::NEGATE);
@@ -337,12 +337,12 @@ void TERM() {
 
 void SIMPLE_EXPRESSION() {
   TERM();
-  if (FAILED()) return;
+  if (failed()) return;
   while (CH == '+' || CH == '-' || CH == '|') {
     char op = CH;
     NEXTCH();
     TERM();
-    if (FAILED()) return;
+    if (failed()) return;
     DO_OP(static_cast<unsigned char>(op));
   }
 }
@@ -351,7 +351,7 @@ namespace {
 // The right operand of a relation, then its commands.
 void relation(unsigned char op, bool negated) {
   SIMPLE_EXPRESSION();
-  if (FAILED()) return;
+  if (failed()) return;
   DO_OP(op);
   if (negated) DO_OP('~');
 }
@@ -359,7 +359,7 @@ void relation(unsigned char op, bool negated) {
 
 void EXPRESSION() {
   SIMPLE_EXPRESSION();
-  if (FAILED()) return;
+  if (failed()) return;
   if (CH == '=') {
     NEXTCH();
     relation('=', false);
@@ -382,11 +382,11 @@ void EXPRESSION() {
       NEXTCH();
       relation('>', false);
     }
-  } else if (UPCASE(CH) == 'I' && UPCASE(CHN) == 'N') {
+  } else if (upcase_latin(CH) == 'I' && upcase_latin(CHN) == 'N') {
     GETCH();
     NEXTCH();
     SIMPLE_EXPRESSION();
-    if (FAILED()) return;
+    if (failed()) return;
     if (CH != '.') {
       COMPILER_ERR(" Должно идти \"..\""_866);
       return;
@@ -394,7 +394,7 @@ void EXPRESSION() {
     while (CH == '.') GETCH();
     GETNONBLANK();
     SIMPLE_EXPRESSION();
-    if (FAILED()) return;
+    if (failed()) return;
     DO_OP(cmd::IN_RANGE);
   }
 }
@@ -402,11 +402,11 @@ void EXPRESSION() {
 // ---------------------------------------------------------------------------------------------
 // Account references
 
-account::ACNTTYPE* FIND_ACCOUNT(std::string_view code) { return account::ACNTP(code); }
+account::ACNTTYPE* find_account(std::string_view code) { return account::ACNTP(code); }
 
-bool ACCOUNT_IS_SUBACCOUNT(const account::ACNTTYPE* a) { return a->PARENT != account::ACCOUNTS; }
+bool is_subaccount(const account::ACNTTYPE* a) { return a->PARENT != account::ACCOUNTS; }
 
-std::int32_t ACCOUNT_SUBNUM(const account::ACNTTYPE* a) { return a->SUBNUM; }
+std::int32_t subaccount_count(const account::ACNTTYPE* a) { return a->SUBNUM; }
 
 bool EXISTACNTNONSTRICKLY(std::string_view code) {
   if (code == "#" || code == "$D" || code == "$K" || code == "$P") return true;
@@ -415,10 +415,10 @@ bool EXISTACNTNONSTRICKLY(std::string_view code) {
     return code.size() == 2 || (code.size() == 3 && (ISLETTER(code[2]) || ISDIGIT(code[2])));
   }
   if (code.size() >= 2 && code[0] == '@') {
-    account::ACNTTYPE* a = FIND_ACCOUNT(code.substr(1));
-    return a != nullptr && ACCOUNT_SUBNUM(a) > 0;
+    account::ACNTTYPE* a = find_account(code.substr(1));
+    return a != nullptr && subaccount_count(a) > 0;
   }
-  return FIND_ACCOUNT(code) != nullptr;
+  return find_account(code) != nullptr;
 }
 
 void GETACC(STR10& code, bool must_exist) {
@@ -435,7 +435,7 @@ void GETACC(STR10& code, bool must_exist) {
     COMP_ERR_POS = start;
     return;
   }
-  PUSH_ACNT(code, FIND_ACCOUNT(code));
+  PUSH_ACNT(code, find_account(code));
 }
 
 }  // namespace tov::compunit

@@ -37,7 +37,7 @@ std::int32_t SIZE_OF_PROG(PCMD_TYPE list) {
   return size;
 }
 
-void ERASE_SECTIONS() {
+void erase_sections() {
   ERASE_PROG(EVERYDAY_PROG);
   ERASE_PROG(EVERY_DEBET_PROG);
   ERASE_PROG(EVERY_OP_PROG);
@@ -86,7 +86,7 @@ void compile_line(std::string_view line, READONLYTYPE readonly) {
 // The lines of a form text: each ended by a line feed, a carriage return before it dropped.
 void compile_text(std::string_view text, READONLYTYPE readonly) {
   std::size_t start = 0;
-  while (start < text.size() && !FAILED()) {
+  while (start < text.size() && !failed()) {
     std::size_t end = text.find('\n', start);
     std::size_t stop = end == std::string_view::npos ? text.size() : end;
     std::string_view line = text.substr(start, stop - start);
@@ -128,10 +128,10 @@ void COMP_FILE(std::string_view name, READONLYTYPE readonly) {
     compile_text(data, readonly);
     return;
   }
-  FORMKEY key;
+  FormKey key;
   std::string text;
-  if (!LOAD_FORM_KEY(key)) return;
-  if (!DECIPHER_FORM(data, key, text)) return;
+  if (!load_form_key(key)) return;
+  if (!decipher_form(data, key, text)) return;
   compile_text(text, readonly);
 }
 
@@ -145,7 +145,7 @@ void COMPILE_FILE(std::string& name, PCMD_TYPE& list, READONLYTYPE readonly) {
   if (readonly == REPORT_FORM && fio::is_regular(optflags::workfile("first.rpt"))) {
     COMP_ERR_FILE = 1;
     COMP_FILE("first.rpt", readonly);
-    if (FAILED()) {
+    if (failed()) {
       name = "first.rpt";
       list = end_list(head);
       return;
@@ -155,7 +155,7 @@ void COMPILE_FILE(std::string& name, PCMD_TYPE& list, READONLYTYPE readonly) {
   XSTM_FLAG = false;
   COMP_ERR_FILE = 2;
   COMP_FILE(name, readonly);
-  if (!FAILED()) compunew::CHECK_OPEN_BLOCKS();
+  if (!failed()) compunew::check_open_blocks();
   list = end_list(head);
 }
 

@@ -22,7 +22,7 @@ bool at_statement_end() { return CH == END_OF_LINE || CH == ';'; }
 
 bool expr() {
   EXPRESSION();
-  return !FAILED();
+  return !failed();
 }
 
 bool comma() {
@@ -53,18 +53,18 @@ std::string label_name() {
 
 void compile_jump(unsigned char code, int keyword_length) {
   NEXTCHN(keyword_length);
-  EMIT_NAMED(code, label_name());
+  emit_named(code, label_name());
 }
 
 void compile_label() {
   NEXTCH();  // over ':'
-  EMIT_NAMED(cmd::NOP, label_name());
+  emit_named(cmd::NOP, label_name());
 }
 
 void compile_error_statement() {
   const std::size_t after = static_cast<std::size_t>(COMP_POS - 1) + 5;  // right after ERROR
   std::string_view text = after < SOURCE.size() ? SOURCE.view().substr(after) : std::string_view();
-  EMIT_TEXT(cmd::ERROR, text);
+  emit_text(cmd::ERROR, text);
   take_rest_of_line();
 }
 
@@ -81,7 +81,7 @@ void compile_image(int keyword_length, int values, unsigned char code) {
     COMPILER_ERR(ARRAY_LETTER_EXPECTED);
     return;
   }
-  PUSH_LITERAL(std::string(1, UPCASE(CH)));
+  PUSH_LITERAL(std::string(1, upcase_latin(CH)));
   NEXTCH();
   for (int i = 0; i < values; ++i)
     if (!comma() || !expr()) return;
@@ -164,7 +164,7 @@ void compile_every() {
   NEXTCHN(5);
   GETLEXEM();
   std::string word;
-  for (char c : LEXEM.view()) word += UPCASE(c);
+  for (char c : LEXEM.view()) word += upcase_latin(c);
   PCMD_TYPE* section = nullptr;
   std::string_view again;
   if (word == "DAY") {
@@ -205,7 +205,7 @@ void compile_epilog() {
 bool heading(std::string_view word) {
   if (SOURCE.size() < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (UPCASE(SOURCE[i]) != word[i]) return false;
+    if (upcase_latin(SOURCE[i]) != word[i]) return false;
   return true;
 }
 
@@ -227,7 +227,7 @@ bool special_comment() {
 }
 
 void compile_text_line(READONLYTYPE readonly) {
-  if (readonly == REPORT_FORM || IS_REDIRECTION_LINE(SOURCE.view())) EMIT_TEXT(cmd::PRINT, SOURCE.view());
+  if (readonly == REPORT_FORM || is_redirection_line(SOURCE.view())) emit_text(cmd::PRINT, SOURCE.view());
 }
 
 // '!' [condition [statement]]: the lines up to the next '!' line, or the statement alone, run
@@ -257,7 +257,7 @@ void compile_conditional_line() {
   GET_SOURCE();
   PCMD_TYPE before = LCP;
   COMPILE_SOURCE(COEFFICIENT_FILE, 2);
-  if (!FAILED() && LCP != before) DO_OP(cmd::IF);
+  if (!failed() && LCP != before) DO_OP(cmd::IF);
 }
 
 struct Keyword {
@@ -285,26 +285,26 @@ const Keyword FIRST_KEYWORDS[] = {
 
 // Statements recognised at the first non-blank character after the section headings.
 const Keyword LATER_KEYWORDS[] = {
-    {"FACT", compunew::COMPILE_FACT},
-    {"SEARCH", [] { compunew::COMPILE_SEARCH(cmd::SEARCH, 6); }},
-    {"SELECT", [] { compunew::COMPILE_SEARCH(cmd::SELECT, 6); }},
-    {"TOTAL", [] { compunew::COMPILE_SEARCH(cmd::TOTAL, 5); }},
-    {"NEWS", [] { compunew::COMPILE_SEARCH(cmd::NEWS, 4); }},
-    {"ERASE", [] { compunew::COMPILE_SEARCH(cmd::ERASE, 5); }},
-    {"NERASE", [] { compunew::COMPILE_SEARCH(cmd::NERASE, 6); }},
-    {"REWIND", compunew::COMPILE_REWIND},
-    {"SORT", compunew::COMPILE_SORT},
-    {"LSOLVE", compunew::COMPILE_LSOLVE},
-    {"INVERTM", compunew::COMPILE_INVERTM},
-    {"IF", compunew::COMPILE_IF},
-    {"ELSE", compunew::COMPILE_ELSE},
-    {"ENDIF", compunew::COMPILE_ENDIF},
-    {"FOR", compunew::COMPILE_FOR},
-    {"ENDFOR", compunew::COMPILE_ENDFOR},
-    {"WHILE", compunew::COMPILE_WHILE},
-    {"ENDWHILE", compunew::COMPILE_ENDWHILE},
-    {"ARRAY", compunew::COMPILE_ARRAY},
-    {"\xB1", compunew::COMPILE_POSTING},
+    {"FACT", compunew::compile_fact},
+    {"SEARCH", [] { compunew::compile_search(cmd::SEARCH, 6); }},
+    {"SELECT", [] { compunew::compile_search(cmd::SELECT, 6); }},
+    {"TOTAL", [] { compunew::compile_search(cmd::TOTAL, 5); }},
+    {"NEWS", [] { compunew::compile_search(cmd::NEWS, 4); }},
+    {"ERASE", [] { compunew::compile_search(cmd::ERASE, 5); }},
+    {"NERASE", [] { compunew::compile_search(cmd::NERASE, 6); }},
+    {"REWIND", compunew::compile_rewind},
+    {"SORT", compunew::compile_sort},
+    {"LSOLVE", compunew::compile_lsolve},
+    {"INVERTM", compunew::compile_invertm},
+    {"IF", compunew::compile_if},
+    {"ELSE", compunew::compile_else},
+    {"ENDIF", compunew::compile_endif},
+    {"FOR", compunew::compile_for},
+    {"ENDFOR", compunew::compile_endfor},
+    {"WHILE", compunew::compile_while},
+    {"ENDWHILE", compunew::compile_endwhile},
+    {"ARRAY", compunew::compile_array},
+    {"\xB1", compunew::compile_posting},
     {"PRINTSTR", compile_printstr},
     {"RENAMEFILE", compile_renamefile},
     {"DELETEFILE", [] { compile_file_statement(10, cmd::DELETEF); }},
@@ -343,13 +343,13 @@ bool compile_statement(READONLYTYPE readonly, int index) {
   }
   if ((ISLETTER(CH1) || CH1 == '$') && (CH2 == '=' || CH3 == '=')) {
     XSTM_FLAG = true;
-    compunew::COMPILE_ASSIGNMENT();
+    compunew::compile_assignment();
     return true;
   }
   if (CH1 == '#' || CH1 == ':' || CH1 == '[') {
     XSTM_FLAG = true;
     if (CH1 == '#') {
-      compunew::COMPILE_ACCOUNT_LOOP();
+      compunew::compile_account_loop();
     } else if (CH1 == ':') {
       compile_label();
     } else if (expr()) {
@@ -384,18 +384,18 @@ bool compile_statement(READONLYTYPE readonly, int index) {
 void COMPILE_SOURCE(READONLYTYPE readonly, int index) {
   for (int i = index;; ++i) {
     COMP_ERR.clear();
-    compunew::SPLIT_POS = 0;
+    compunew::split_pos = 0;
     bool goes_on = compile_statement(readonly, i);
-    if (FAILED() || !goes_on) return;
+    if (failed() || !goes_on) return;
     int last_blanked;  // the statement's columns, blanked before the next statement is read
-    if (compunew::SPLIT_POS > 0) {
-      last_blanked = compunew::SPLIT_POS - 1;
+    if (compunew::split_pos > 0) {
+      last_blanked = compunew::split_pos - 1;
     } else if (CH == ';') {
       last_blanked = COMP_POS;
     } else {
       return;
     }
-    compunew::SPLIT_POS = 0;
+    compunew::split_pos = 0;
     bool rest = false;
     for (int c = 0; c < static_cast<int>(SOURCE.size()); ++c) {
       if (c < last_blanked) SOURCE.set_char(static_cast<std::size_t>(c), ' ');
@@ -407,7 +407,7 @@ void COMPILE_SOURCE(READONLYTYPE readonly, int index) {
   }
 }
 
-bool IS_REDIRECTION_LINE(std::string_view line) {
+bool is_redirection_line(std::string_view line) {
   std::size_t at = line.rfind('>');
   if (at == std::string_view::npos) return false;
   std::string_view t = line.substr(at + 1);
@@ -415,7 +415,7 @@ bool IS_REDIRECTION_LINE(std::string_view line) {
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   if (t.size() <= 5) return false;
   for (std::size_t i = 0; i < 5; ++i)
-    if (UPCASE(t[i]) != "FILE "[i]) return false;
+    if (upcase_latin(t[i]) != "FILE "[i]) return false;
   if (t.size() == 6) return ISLETTER(t[5]);
   std::size_t name = t.size() - 2;
   if (!ISLETTER(t[name]) || !(ISLETTER(t[name + 1]) || ISDIGIT(t[name + 1]))) return false;

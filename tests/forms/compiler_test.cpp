@@ -19,28 +19,28 @@ using namespace compunit;
 class Compiler : public ::testing::Test {
  protected:
   void SetUp() override {
-    ERASE_SECTIONS();
+    erase_sections();
     NOT_FOR_COLOR = true;
     facts::LOADPROTO_TRIGGER = true;
   }
   void TearDown() override {
     ERASE_PROG(list_);
-    ERASE_SECTIONS();
+    erase_sections();
   }
 
   std::string expr(std::string_view text) {
     ERASE_PROG(list_);
     COMPILE_EXPR(text, list_);
-    return FAILED() ? "error: " + COMP_ERR.str() : brief_list(list_);
+    return failed() ? "error: " + COMP_ERR.str() : brief_list(list_);
   }
   // Compiles a form file of the work directory; the list, or the error.
   std::string form(const std::string& text, READONLYTYPE kind = REPORT_FORM, std::string name = "f") {
     dir_.write(compunew::RPTEXT(name), text);
     ERASE_PROG(list_);
-    ERASE_SECTIONS();
+    erase_sections();
     file_ = name;
     COMPILE_FILE(file_, list_, kind);
-    return FAILED() ? "error: " + COMP_ERR.str() : brief_list(list_);
+    return failed() ? "error: " + COMP_ERR.str() : brief_list(list_);
   }
   std::string coefficient(const std::string& text) { return form(text, COEFFICIENT_FILE); }
   std::string error(std::string_view message) { return "error: " + std::string(message); }
@@ -216,10 +216,10 @@ TEST_F(Compiler, ConditionalLines) {
 TEST_F(Compiler, TextLinesOfCoefficientFilesAreDroppedUnlessRedirected) {
   EXPECT_EQ(coefficient("Plain text\nA=1\nTo the file > FILE F1\n"), "r1 sA? p\"To the file > FILE F1\"");
   EXPECT_EQ(form("A=1; text after"), "r1 sA?");
-  EXPECT_TRUE(IS_REDIRECTION_LINE("x >> file X"));
-  EXPECT_FALSE(IS_REDIRECTION_LINE("x > FILE  X"));  // a one-letter name follows FILE directly
-  EXPECT_TRUE(IS_REDIRECTION_LINE("x > FILE  X1"));
-  EXPECT_FALSE(IS_REDIRECTION_LINE("a > b"));
+  EXPECT_TRUE(is_redirection_line("x >> file X"));
+  EXPECT_FALSE(is_redirection_line("x > FILE  X"));  // a one-letter name follows FILE directly
+  EXPECT_TRUE(is_redirection_line("x > FILE  X1"));
+  EXPECT_FALSE(is_redirection_line("a > b"));
 }
 
 TEST_F(Compiler, KeywordsNeedNoWordBoundary) {

@@ -16,21 +16,21 @@ using namespace compunit;
 class FormFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    ERASE_SECTIONS();
+    erase_sections();
     NOT_FOR_COLOR = true;
     facts::LOADPROTO_TRIGGER = true;
   }
   void TearDown() override {
     ERASE_PROG(list_);
-    ERASE_SECTIONS();
+    erase_sections();
   }
   // Compiles form `name` of the work directory; the list, or the error.
   std::string compile(std::string name, READONLYTYPE kind = REPORT_FORM) {
     ERASE_PROG(list_);
-    ERASE_SECTIONS();
+    erase_sections();
     file_ = name;
     COMPILE_FILE(file_, list_, kind);
-    return FAILED() ? "error: " + COMP_ERR.str() : brief_list(list_);
+    return failed() ? "error: " + COMP_ERR.str() : brief_list(list_);
   }
   std::string error(std::string_view message) { return "error: " + std::string(message); }
 
@@ -96,26 +96,26 @@ TEST_F(FormFiles, EncipheredFormsCompileLikeTheirPlainText) {
   const std::string plain = "A=1\r\nIF A>0\n  Line ^^A\nENDIF\n";
   dir_.write("p.rpt", plain);
   const std::string expected = compile("p");
-  FORMKEY key;
-  ASSERT_TRUE(LOAD_FORM_KEY(key));
+  FormKey key;
+  ASSERT_TRUE(load_form_key(key));
   for (std::size_t start : {0u, 12345u, 29999u}) {
-    dir_.write("c.rpt", ENCIPHER_FORM(plain, key, start));
+    dir_.write("c.rpt", encipher_form(plain, key, start));
     EXPECT_EQ(compile("c"), expected) << start;
   }
   // With a key file of its own, the work directory's forms follow that key.
   std::string own(KEY_TABLE_SIZE + 1, '\x5A');
   dir_.write(KEY_FILE_NAME, own);
-  ASSERT_TRUE(LOAD_FORM_KEY(key));
-  dir_.write("c.rpt", ENCIPHER_FORM(plain, key, 7));
+  ASSERT_TRUE(load_form_key(key));
+  dir_.write("c.rpt", encipher_form(plain, key, 7));
   EXPECT_EQ(compile("c"), expected);
   dir_.write(KEY_FILE_NAME, "short");
   EXPECT_TRUE(compile("c").starts_with(error(" Файл ключа "_866)));
 }
 
 TEST_F(FormFiles, DamagedEncipheredForms) {
-  FORMKEY key;
-  ASSERT_TRUE(LOAD_FORM_KEY(key));
-  const std::string good = ENCIPHER_FORM("A=1\n", key, 3);
+  FormKey key;
+  ASSERT_TRUE(load_form_key(key));
+  const std::string good = encipher_form("A=1\n", key, 3);
   struct Case {
     std::string bytes;
     std::string_view message;
@@ -142,11 +142,11 @@ TEST_F(FormFiles, PrototypesComeFromProtoRpt) {
   EXPECT_EQ(facts::PROTOSTRING(1), "ta");
   EXPECT_EQ(facts::PROTOSTRING(2), "sale");
   EXPECT_EQ(facts::PROTOFULLSTRING(2), "  sale % rub. %   pcs %tail");
-  EXPECT_EQ(facts::PROTOPIECE(2, 2), "rub.");
-  EXPECT_EQ(facts::PROTOPIECE(2, 3), "pcs");
-  EXPECT_EQ(facts::PROTOPIECE(2, 4), "");
+  EXPECT_EQ(facts::proto_piece(2, 2), "rub.");
+  EXPECT_EQ(facts::proto_piece(2, 3), "pcs");
+  EXPECT_EQ(facts::proto_piece(2, 4), "");
   EXPECT_EQ(facts::PROTOSTRING(3), "???");
-  EXPECT_TRUE(facts::PROTO_MESSAGE.empty());
+  EXPECT_TRUE(facts::proto_message.empty());
 
   facts::LOADPROTOTYPES();  // read again only when asked
   EXPECT_EQ(facts::PROTOTYPESTABLE.COUNT, 2);
@@ -166,7 +166,7 @@ TEST_F(FormFiles, PrototypesComeFromProtoRpt) {
     dir_.write("proto.rpt", c.file);
     facts::LOADPROTO_TRIGGER = true;
     facts::LOADPROTOTYPES();
-    EXPECT_EQ(facts::PROTO_MESSAGE, c.message) << c.file;
+    EXPECT_EQ(facts::proto_message, c.message) << c.file;
     EXPECT_EQ(facts::PROTOTYPESTABLE.COUNT, 0) << c.file;
   }
   dir_.write("proto.rpt", "x" + std::string(31, '%') + "\n");
@@ -178,7 +178,7 @@ TEST_F(FormFiles, PrototypesComeFromProtoRpt) {
   dir_.write("proto.rpt", many);
   facts::LOADPROTO_TRIGGER = true;
   facts::LOADPROTOTYPES();
-  EXPECT_EQ(facts::PROTO_MESSAGE, "слишком много пpототипов фактов в proto.rpt"_866);
+  EXPECT_EQ(facts::proto_message, "слишком много пpототипов фактов в proto.rpt"_866);
   EXPECT_EQ(facts::PROTOTYPESTABLE.COUNT, 0);
 }
 
@@ -188,8 +188,8 @@ TEST_F(FormFiles, ColouringSkipsContextChecks) {
   for (const char* line : {"ENDIF", "ELSE", "ENDFOR", "ENDWHILE", "A=[EK #]", "B=[X 1]", "EPILOG"}) {
     ERASE_PROG(list_);
     COMPILE_STRING(line, list_, REPORT_FORM);
-    EXPECT_FALSE(FAILED()) << line;
-    ERASE_SECTIONS();
+    EXPECT_FALSE(failed()) << line;
+    erase_sections();
   }
   ERASE_PROG(list_);
   COMPILE_STRING("IF A>1 B=2", list_, REPORT_FORM);
