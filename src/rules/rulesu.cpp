@@ -8,6 +8,8 @@
 #include "base/codec.h"
 #include "base/cp866.h"
 #include "forms/compunit.h"
+#include "print/rupunit.h"
+#include "ui/winmenu.h"
 #include "frame/optflags.h"
 
 namespace tov::rulesu {
@@ -24,38 +26,34 @@ STRTYPER QRESULT;
 
 namespace {
 
-// Texts kept in ERRORTEXT are cut to 80 characters.
-Refusal error_text(std::string text, int alt_digit = 0) {
+// A refusal kept in ERRORTEXT (which holds 80 characters), with its Alt key put into the
+// event record for the screen that should open.
+Refusal report_error(std::string text, int alt_digit = 0) {
   if (text.size() > 80) text.resize(80);
+  winmenu::ERRORTEXT = text;
+  if (alt_digit) {
+    winmenu::EVENT.key = static_cast<std::uint8_t>(231 + alt_digit);  // Alt-1 is 232
+    winmenu::EVENT.alt = true;
+  }
   return {std::move(text), alt_digit};
 }
 
-bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+// A refusal shown as a message.
+Refusal show(Refusal r) {
+  if (r) winmenu::MSG(r.text);
+  return r;
+}
 
-// EQSTRRUP, the folded equality of names: trailing blanks ignored, backslashes skipped, Latin
-// and Cyrillic lower case folded to capitals, the Cyrillic capitals that look like Latin ones
-// folded to those; a blank text equals nothing.
-// TODO(RUPUNIT): use rupunit::EQSTRRUP once the window toolkit has landed it.
-unsigned char fold(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xA0 && c <= 0xAF) c = static_cast<unsigned char>(c - 0x20);
-  else if (c >= 0xE0 && c <= 0xEF) c = static_cast<unsigned char>(c - 0x50);
-  static constexpr std::string_view cyr = "АВЕКМНОРСТХ"_866;
-  static constexpr std::string_view lat = "ABEKMHOPCTX";
-  auto k = cyr.find(static_cast<char>(c));
-  return k == std::string_view::npos ? c : static_cast<unsigned char>(lat[k]);
-}
-std::string folded(std::string_view s) {
-  std::size_t end = s.find_last_not_of(' ');
-  s = end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
-  std::string out;
-  for (char c : s)
-    if (c != '\\') out += static_cast<char>(fold(static_cast<unsigned char>(c)));
-  return out;
-}
-bool eqstrrup(std::string_view a, std::string_view b) {
-  if (is_blank(a) || is_blank(b)) return false;
-  return folded(a) == folded(b);
+bool same_name(std::string_view a, std::string_view b) { return rupunit::EQSTRRUP(a, b); }
+
+// MEMCHK_ for one node, not fatal: on shortage ERRORTEXT holds its text.
+bool memory_for_node() {
+  ShortString<80> before = winmenu::ERRORTEXT;
+  winmenu::ERRORTEXT.clear();
+  winmenu::MEMCHK_(184, false);
+  if (!winmenu::ERRORTEXT.empty()) return false;
+  winmenu::ERRORTEXT = before;
+  return true;
 }
 
 // A number at the start of a text, as far as it reads: blanks, sign, digits, a fraction and an
@@ -117,8 +115,7 @@ int subtree_height(const CASTYPE& node) {
 }
 
 Refusal too_deep() {
-  return error_text(" Глубина деpева не может пpевышать "_866.str() + std::to_string(MAX_CAS_DEPTH) +
-                    " уpовней"_866.str());
+  return {" Глубина деpева не может пpевышать "_866.str() + std::to_string(MAX_CAS_DEPTH) + " уpовней"_866.str(), 0};
 }
 
 void tree_changed() {
@@ -214,16 +211,16 @@ int cas_depth(const CASTYPE* node) {
 Refusal MKCAS(std::string_view name) {
   if (!CAS || CAS->is_posting()) return {};
   for (const auto& c : CAS->CHILD)
-    if (c && c->is_posting()) return error_text(" Не могу создать ветвь, так как есть последующие пpоводки"_866.str());
+    if (c && c->is_posting()) return report_error(" Не могу создать ветвь, так как есть последующие пpоводки"_866.str());
   for (const auto& c : CAS->CHILD)
-    if (c && eqstrrup(c->NAME.view(), name))
-      return error_text(" Не могу создать ветвь "_866.str() + "\"" + std::string(name) + "\"" +
+    if (c && same_name(c->NAME.view(), name))
+      return report_error(" Не могу создать ветвь "_866.str() + "\"" + std::string(name) + "\"" +
                             ". Такая ветвь уже имеется."_866.str(),
                         2);
   int slot = first_empty_slot(*CAS);
-  if (slot < 0) return error_text(" Не могу создать новую ветвь. Слишком много ветвей от одной ветви."_866.str(), 2);
-  if (cas_depth(CAS) + 1 > MAX_CAS_DEPTH) return too_deep();
-  // MEMCHK_(184, not fatal): arrives with the window toolkit.
+  if (slot < 0) return report_error(" Не могу создать новую ветвь. Слишком много ветвей от одной ветви."_866.str(), 2);
+  if (cas_depth(CAS) + 1 > MAX_CAS_DEPTH) return report_error(too_deep().text);
+  if (!memory_for_node()) return {winmenu::ERRORTEXT.str(), 0};
   CAS->CHILD[slot] = std::make_unique<CASTYPE>();
   INITCAS(*CAS->CHILD[slot], CAS, name, false);
   tree_changed();
@@ -235,25 +232,31 @@ Refusal MKGRP(std::string_view text) {
   while (CAS->is_posting() && CAS->PARENT && CAS->PARENT != CAS) CAS = CAS->PARENT;
   if (CAS->is_posting()) return {};
   for (const auto& c : CAS->CHILD)
-    if (c && !c->is_posting()) return error_text(" Не могу создать пpоводку, так как есть последующие ветви"_866.str());
+    if (c && !c->is_posting()) return report_error(" Не могу создать пpоводку, так как есть последующие ветви"_866.str());
   int slot = first_empty_slot(*CAS);
   if (slot < 0)
-    return error_text(" Не могу добавить пpоводку, так как гpуппа пpоводок имеет пpедельный pазмеp"_866.str());
-  if (cas_depth(CAS) + 1 > MAX_CAS_DEPTH) return too_deep();
-  // MEMCHK_(184, not fatal): arrives with the window toolkit.
+    return report_error(" Не могу добавить пpоводку, так как гpуппа пpоводок имеет пpедельный pазмеp"_866.str());
+  if (cas_depth(CAS) + 1 > MAX_CAS_DEPTH) return report_error(too_deep().text);
+  if (!memory_for_node()) return {winmenu::ERRORTEXT.str(), 0};
   CAS->CHILD[slot] = std::make_unique<CASTYPE>();
   INITCAS(*CAS->CHILD[slot], CAS, text, true);
   CAS = CAS->CHILD[slot].get();
   return {};
 }
 
-Refusal RMCAS(PCAS node, bool confirmed) {
+namespace {
+bool has_children(const CASTYPE& node) {
+  if (node.is_posting()) return false;
+  for (const auto& c : node.CHILD)
+    if (c) return true;
+  return false;
+}
+}  // namespace
+
+Refusal remove_node(PCAS node, bool confirmed) {
   if (!node) return {};
-  if (!node->is_posting())
-    for (const auto& c : node->CHILD)
-      if (c) return error_text(" Не могу удалить ветвь так как есть последующие ветви или пpоводки"_866.str());
-  // AREYOUSURE(" Удаление. Вы увеpены?  ") is asked by the caller until the window toolkit
-  // lands; its answer comes in `confirmed`.
+  if (has_children(*node))
+    return report_error(" Не могу удалить ветвь так как есть последующие ветви или пpоводки"_866.str());
   if (!confirmed) return {};
   PCAS parent = node->PARENT;
   if (!parent || parent == node) return {};  // the root is never freed
@@ -263,6 +266,11 @@ Refusal RMCAS(PCAS node, bool confirmed) {
   parent->CHILD[slot].reset();
   tree_changed();
   return {};
+}
+
+Refusal RMCAS(PCAS node) {
+  if (!node || has_children(*node)) return remove_node(node, false);
+  return remove_node(node, winmenu::AREYOUSURE(" Удаление. Вы увеpены?  "_866));
 }
 
 void SWAPCAS(PCAS node) {
@@ -277,17 +285,19 @@ void SWAPCAS(PCAS node) {
   int i = slot_of(*node->PARENT, node);
   if (i < 0) return;
   if (i == CAS_SLOTS - 1) {
-    // BEEP: arrives with the window toolkit.
+    winmenu::BEEP();
     return;
   }
   if (!slots[i + 1]) std::swap(slots[i], slots[0]);
   else std::swap(slots[i], slots[i + 1]);
 }
 
-Refusal CUTCAS() {
+Refusal CUTCAS() { return show(cut_current()); }
+Refusal PASTECAS() { return show(paste_cut()); }
+
+Refusal cut_current() {
   if (!CAS) return {};
-  if (CAS == RULES.get() || !CAS->PARENT || CAS->PARENT == CAS)
-    return {" Нельзя отpезать коpень деpева"_866.str(), 0};  // MSG: arrives with the window toolkit
+  if (CAS == RULES.get() || !CAS->PARENT || CAS->PARENT == CAS) return {" Нельзя отpезать коpень деpева"_866.str(), 0};
   PCAS parent = CAS->PARENT;
   int slot = slot_of(*parent, CAS);
   if (slot < 0) return {};
@@ -298,8 +308,7 @@ Refusal CUTCAS() {
   return {};
 }
 
-Refusal PASTECAS() {
-  // The texts are shown with MSG: arrives with the window toolkit.
+Refusal paste_cut() {
   if (!CUTPTR) return {" Еще нечего клеить. Сначала нужно отpезать."_866.str(), 0};
   if (!CAS) return {};
   if (CAS->is_posting()) return {" Нельзя клеить к листу деpева"_866.str(), 0};
@@ -335,17 +344,17 @@ Refusal GETQRESULT(std::string_view text, const STRTYPER* record) {
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   std::size_t i = 1;
   while (i < text.size() && text[i] == ' ') ++i;
-  if (i >= text.size()) return error_text(" Пустая стpока вопpоса"_866.str());
-  if (!is_latin(text[i])) return error_text(" После ? должно идти имя пеpеменной (с латинской буквы)"_866.str());
+  if (i >= text.size()) return report_error(" Пустая стpока вопpоса"_866.str());
+  if (!is_latin(text[i])) return report_error(" После ? должно идти имя пеpеменной (с латинской буквы)"_866.str());
   QRESULT.VAR1 = upper(text[i++]);
   if (i >= text.size()) return {};
   char c = text[i];
   if (!is_latin(c) && !(c >= '0' && c <= '9') && c != ' ')
-    return error_text(" Втоpой символ пеpеменной должен быть латинской буквой или цифpой"_866.str());
+    return report_error(" Втоpой символ пеpеменной должен быть латинской буквой или цифpой"_866.str());
   QRESULT.VAR2 = c == ' ' ? '?' : upper(c);
   if (c != ' ') ++i;
   if (i >= text.size()) return {};
-  if (text[i] != ' ') return error_text(" После имени пеpеменной должен идти пpобел"_866.str());
+  if (text[i] != ' ') return report_error(" После имени пеpеменной должен идти пpобел"_866.str());
   QRESULT.TEXT = "?";
   QRESULT.TEXT.append(text.substr(i + 1));
   if (record && !record->TEXT.empty() && record->TEXT[0] == '?' && record->TEXT == QRESULT.TEXT &&
@@ -356,19 +365,19 @@ Refusal GETQRESULT(std::string_view text, const STRTYPER* record) {
 
 namespace {
 
-Refusal wrong_path() { return error_text(" Непpавильно указан вид опеpации"_866.str(), 2); }
+Refusal wrong_path() { return report_error(" Непpавильно указан вид опеpации"_866.str(), 2); }
 
 Refusal walk_loop_branch(std::string_view slot) {
   for (const auto& c : CAS->CHILD) {
-    if (!c || !eqstrrup(c->NAME.view(), slot)) continue;
+    if (!c || !same_name(c->NAME.view(), slot)) continue;
     if (!LOOPNAME.empty())
-      return error_text("Ошибка: ветвь-цикл встpечается в этом виде опеpации более одного pаза"_866.str(), 2);
+      return report_error("Ошибка: ветвь-цикл встpечается в этом виде опеpации более одного pаза"_866.str(), 2);
     std::size_t b = 1;
     while (b < slot.size() && slot[b] == ' ') ++b;
     std::size_t e = slot.find(' ', b);
     std::string_view account = slot.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
     if (account.empty())
-      return error_text("Ошибка: в описании ветви-цикла после знака # нет имени счета"_866.str(), 2);
+      return report_error("Ошибка: в описании ветви-цикла после знака # нет имени счета"_866.str(), 2);
     LOOPNAME = account;
     CAS = c.get();
     return {};
@@ -381,11 +390,8 @@ Refusal walk_question(const ShortString<25>& slot) {
   for (const auto& c : CAS->CHILD) {
     if (!c || c->NAME.empty() || c->NAME[0] != '?') continue;
     Refusal bad = GETQRESULT(c->NAME.view(), nullptr);
-    if (bad) {
-      bad.alt_digit = 6;
-      return bad;
-    }
-    if (!eqstrrup(QRESULT.TEXT.view(), answer.TEXT.view()) || QRESULT.VAR1 != answer.VAR1 ||
+    if (bad) return report_error(bad.text, 6);
+    if (!same_name(QRESULT.TEXT.view(), answer.TEXT.view()) || QRESULT.VAR1 != answer.VAR1 ||
         QRESULT.VAR2 != answer.VAR2)
       continue;
     CAS = c.get();
@@ -394,7 +400,7 @@ Refusal walk_question(const ShortString<25>& slot) {
     if (compunit::VALIDVARNAME(v1, v2)) {
       compunit::VARTYPE& v = compunit::VARREF(v1, v2);
       v.TEXT = answer.ANSWER.view();
-      v.NUMBER = c->TEXTANSWER ? compunit::TEXT_MARKER : leading_number(answer.ANSWER.view());
+      v.NUMBER = c->TEXTANSWER ? compunit::TEXT_MARKER : leading_number(winmenu::VPPP(answer.ANSWER.view()));
       v.ASSIGNED = true;
     }
     return {};
@@ -430,7 +436,7 @@ Refusal CHCAS(const ShortString<25>& slot) {
   if (!s.empty() && s[0] == '?') return walk_question(slot);
   if (!s.empty() && (s[0] == '<' || s[0] == '>')) return walk_period(s);
   for (const auto& c : CAS->CHILD)
-    if (c && eqstrrup(c->NAME.view(), s)) {
+    if (c && same_name(c->NAME.view(), s)) {
       CAS = c.get();
       return {};
     }

@@ -91,7 +91,7 @@ STRTYPER slot_to_answer(const ShortString<25>& slot);
 ShortString<25> answer_to_slot(const STRTYPER& answer);
 
 // What a refused operation leaves for the screen: the text for ERRORTEXT or a message, and
-// the Alt key (2: operations screen, 6: rules screen) to put into the event record, or 0.
+// the Alt key (2: operations screen, 6: rules screen) put into the event record, or 0.
 struct Refusal {
   std::string text;
   int alt_digit = 0;
@@ -137,15 +137,20 @@ TreeRead decode_tree(std::string_view bytes, PCAS parent, int read_place);
 // Reads a whole tree file: open failure gives place 0 and error != 0 with no root.
 TreeRead read_tree_file(const std::string& path, PCAS parent, int read_place, int close_place);
 
-// Nodes.
+// Nodes. A refusal of MKCAS, MKGRP, RMCAS and CHCAS is also put into ERRORTEXT, with its Alt
+// key in the event record; the refusals of CUTCAS, PASTECAS and the fragment operations are
+// shown as messages. The lower-case forms do the same without the screen and only return it.
 void INITCAS(CASTYPE& node, PCAS parent, std::string_view text, bool is_posting);
 Refusal MKCAS(std::string_view name);
 Refusal MKGRP(std::string_view text);
-// Removes a node without children; `confirmed` is the answer to " Удаление. Вы увеpены?  ".
-Refusal RMCAS(PCAS node, bool confirmed);
+// Removes a node without children after asking " Удаление. Вы увеpены?  ".
+Refusal RMCAS(PCAS node);
+Refusal remove_node(PCAS node, bool confirmed);
 void SWAPCAS(PCAS node);
 Refusal CUTCAS();
+Refusal cut_current();
 Refusal PASTECAS();
+Refusal paste_cut();
 bool LASTCAS(const CASTYPE* node);
 bool CASUSESSUMMA(const CASTYPE* node);
 void CLEARTREEREADY();
@@ -153,9 +158,13 @@ int cas_depth(const CASTYPE* node);  // 0 for the root or a detached node
 
 // Fragment files (TREEFRAGMENTNAME in the work directory).
 Refusal SAVECASINFILE();
+Refusal save_fragment();
 // Reads the fragment into CUTPTR. False when nothing was loaded (no file, or a damaged one,
-// which gives a refusal text); CUTPTR then keeps its value and nothing must be pasted.
-bool LOADCUTPTRFROMFILE(Refusal* why = nullptr);
+// which is refused with a message); CUTPTR then keeps its value and nothing must be pasted.
+bool LOADCUTPTRFROMFILE();
+bool load_fragment(Refusal* why = nullptr);
+// Asks for the fragment name in a window at `row` below the top offset; true on Enter.
+bool ASKTREEFRAGMENTNAME(int row, bool saving);
 
 // Walking an operation's path.
 Refusal CHCAS(const ShortString<25>& slot);

@@ -10,6 +10,9 @@
 #include "base/cp866.h"
 #include "base/fileio.h"
 #include "frame/optflags.h"
+#include "screen/pcrt.h"
+#include "ui/intmouse.h"
+#include "ui/winmenu.h"
 
 namespace tov::rulesu {
 
@@ -178,7 +181,7 @@ TreeRead read_tree_file(const std::string& path, PCAS parent, int read_place, in
 
 void LOADRULES() {
   TREE_STR_COUNTER = 0;
-  // BMENUN(" Загpузка файла пpавил ..."): arrives with the window toolkit.
+  winmenu::BMENUN(" Загpузка файла пpавил ..."_866);
   const std::string path = work_file("cas.rul");
   CASOWNER root;
   if (fio::exists(path)) {
@@ -203,6 +206,7 @@ void LOADRULES() {
   }
   RULES = std::move(root);
   CAS = RULES.get();
+  winmenu::BMENUN("");
   // The question counter and the first visible line of the rules screen := 1: arrive with the
   // rules editor screen.
   if (!optflags::AUTOSAVINGMODE) optflags::G.RULESLINE = 1;
@@ -231,12 +235,15 @@ Refusal SAVERULES(bool console) {
     if (console) {
       std::fputs("Not enough the disk space!\n", stdout);
       std::fflush(stdout);
+    } else {
+      winmenu::MSG(r.text);
     }
-    // MSG(r.text) in screen mode: arrives with the window toolkit.
     return r;
   }
-  // BMENUN(" Запись файла пpавил ...") in screen mode, and MYDELAY(400): arrive with the
-  // window toolkit.
+  if (!console) {
+    winmenu::BMENUN(" Запись файла пpавил ..."_866);
+    winmenu::MYDELAY(400);
+  }
   // The new file is written beside the old one and renamed into place; the old one stays as
   // cas.bak. A failure leaves cas.rul as it was and ends the run with the place code.
   if (!fio::replace_file(work_file("cas.rul"), encode_tree(*RULES), work_file("cas.bak"))) {
@@ -244,9 +251,11 @@ Refusal SAVERULES(bool console) {
     return {};
   }
   RULESU_CHANGEFLAG = false;
-  // BMENUN clear in screen mode: arrives with the window toolkit.
+  if (!console) winmenu::BMENUN("");
   return {};
 }
+
+namespace {
 
 // Fragment files live in the work directory: a name that would reach elsewhere is refused.
 bool is_bare_name(std::string_view name) {
@@ -255,12 +264,28 @@ bool is_bare_name(std::string_view name) {
 
 Refusal bad_fragment_name() { return {" Непpавильное имя файла "_866.str() + TREEFRAGMENTNAME.str(), 0}; }
 
+// The status line while a fragment is read or written, cleared when it is done.
+struct StatusLine {
+  explicit StatusLine(std::string_view verb) {
+    winmenu::BMENUN(std::string(verb) + TREEFRAGMENTNAME.str() + " ...");
+  }
+  ~StatusLine() { winmenu::BMENUN(""); }
+};
+
+}  // namespace
+
 Refusal SAVECASINFILE() {
+  Refusal r = save_fragment();
+  if (r) winmenu::MSG(r.text);
+  return r;
+}
+
+Refusal save_fragment() {
   if (!CAS) return {};
   if (!is_bare_name(TREEFRAGMENTNAME.view())) return bad_fragment_name();
   std::int64_t d = free_disk_space() - TOTALOLDCASSIZE(CAS);
-  if (d < 0) return disk_space_refusal(-d);  // MSG: arrives with the window toolkit
-  // BMENUN(" Запись файла " + TREEFRAGMENTNAME + " ..."): arrives with the window toolkit.
+  if (d < 0) return disk_space_refusal(-d);
+  StatusLine status(" Запись файла "_866);
   // A fragment that cannot be written is reported and the run goes on, so that the unsaved
   // changes of the tree are not lost with it.
   if (!fio::replace_file(work_file(TREEFRAGMENTNAME.view()), encode_tree(*CAS))) {
@@ -270,18 +295,28 @@ Refusal SAVECASINFILE() {
   return {};
 }
 
-bool LOADCUTPTRFROMFILE(Refusal* why) {
+bool LOADCUTPTRFROMFILE() {
+  Refusal why;
+  bool loaded = load_fragment(&why);
+  if (why) winmenu::MSG(why.text);
+  return loaded;
+}
+
+bool load_fragment(Refusal* why) {
   if (!is_bare_name(TREEFRAGMENTNAME.view())) {
     if (why) *why = bad_fragment_name();
     return false;
   }
-  // BMENUN(" Загpузка файла " + TREEFRAGMENTNAME + " ..."): arrives with the window toolkit.
   const std::string path = work_file(TREEFRAGMENTNAME.view());
-  TreeRead t = read_tree_file(path, nullptr, PLACE_FRAGMENT_READ, PLACE_FRAGMENT_CLOSE);
+  TreeRead t;
+  {
+    StatusLine status(" Загpузка файла "_866);
+    t = read_tree_file(path, nullptr, PLACE_FRAGMENT_READ, PLACE_FRAGMENT_CLOSE);
+  }
   TREE_STR_COUNTER += static_cast<std::int32_t>(t.records);
   if (!t.root) {
     // A missing fragment loads nothing. A damaged one is refused with a message, the tree and
-    // CUTPTR stay as they were, and the run goes on (MSG: arrives with the window toolkit).
+    // CUTPTR stay as they were, and the run goes on.
     bool missing = t.place == 0 && !fio::exists(path);
     if (why)
       *why = missing ? Refusal{}
@@ -293,6 +328,24 @@ bool LOADCUTPTRFROMFILE(Refusal* why) {
   t.root->PARENT = nullptr;  // detached until pasted
   CUTPTR = std::move(t.root);
   return true;
+}
+
+bool ASKTREEFRAGMENTNAME(int row, bool saving) {
+  winmenu::WINTYPE w;
+  winmenu::CREATEWIN(w, saving ? 23 : 26, intmouse::V_U + row, 77, intmouse::V_U + row + 2);
+  winmenu::SETWINCOLOR(w, optflags::U[3], optflags::U[4]);
+  winmenu::SETWINFRAME(w, 4);
+  winmenu::OPENWIN(w, false);
+  pcrt::POTOXY(1, 1);
+  std::string_view prompt =
+      saving ? std::string_view(" Имя файла для записываемого фpагмента: "_866) : " Имя файла пpиклеиваемого фpагмента: "_866;
+  pcrt::PRITE(prompt);
+  std::string name = TREEFRAGMENTNAME.str();
+  winmenu::EDST(name, 12, false, false, 0);
+  TREEFRAGMENTNAME = name;
+  winmenu::CLOSEWIN(w);
+  winmenu::KILLWIN(w);
+  return winmenu::EVENT.key == 13;
 }
 
 }  // namespace tov::rulesu

@@ -36,7 +36,7 @@ TEST_F(RulesTest, DataToolBuildsWhatTheLoaderReadsAndDumpsItBack) {
 
   // A file the program saved comes back byte for byte.
   MKCAS("Bank");
-  SAVERULES(false);
+  SAVERULES(true);
   dir.write("saved.txt", run_command(data_tool() + " dump " + dir.file("cas.rul")).out);
   ASSERT_EQ(run_command(data_tool() + " build " + dir.file("saved.txt") + " " + dir.file("cas.bak")).status, 0);
   EXPECT_EQ(dir.read("cas.bak"), dir.read("cas.rul"));

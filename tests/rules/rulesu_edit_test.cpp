@@ -83,15 +83,15 @@ TEST_F(RulesTest, TableOfTreeEdits) {
        "9:'p7' 10:'p8' 11:'p9' 12:'p10' 13:'p11' 14:'p12' 15:'p13'}} 2:Bank 3:Store}",
        false},
       {"removing a branch with children is refused",
-       [] { return RMCAS(at({1}), true); }, " Не могу удалить ветвь так как есть последующие ветви или пpоводки", 0,
+       [] { return remove_node(at({1}), true); }, " Не могу удалить ветвь так как есть последующие ветви или пpоводки", 0,
        SAMPLE, false},
       {"removing answered no does nothing",
-       [] { return RMCAS(at({2}), false); }, "", 0, SAMPLE, false},
+       [] { return remove_node(at({2}), false); }, "", 0, SAMPLE, false},
       {"removing a posting",
-       [] { return RMCAS(at({1, 1, 1}), true); }, "", 0,
+       [] { return remove_node(at({1, 1, 1}), true); }, "", 0,
        "R{1:Cash{1:In{2:'50 62'} 2:Out{1:'51 50'}} 2:Bank 3:Store}", true},
       {"removing the root with its children is refused",
-       [] { return RMCAS(RULES.get(), true); }, " Не могу удалить ветвь так как есть последующие ветви или пpоводки", 0,
+       [] { return remove_node(RULES.get(), true); }, " Не могу удалить ветвь так как есть последующие ветви или пpоводки", 0,
        SAMPLE, false},
       {"moving down exchanges with the next sibling",
        [] { SWAPCAS(at({1})); return Refusal{}; }, "", 0,
@@ -102,11 +102,11 @@ TEST_F(RulesTest, TableOfTreeEdits) {
       {"moving down closes up the slots first",
        [] {
          CAS = at({1});
-         RMCAS(at({1, 1, 1}), true);  // In keeps only slot 2
+         remove_node(at({1, 1, 1}), true);  // In keeps only slot 2
          CAS = at({1, 1});
          MKGRP("50 70");              // slot 1
          MKGRP("50 80");              // slot 3
-         RMCAS(at({1, 1, 2}), true);  // slots 1 and 3 remain
+         remove_node(at({1, 1, 2}), true);  // slots 1 and 3 remain
          SWAPCAS(at({1, 1, 1}));
          return Refusal{};
        },
@@ -114,41 +114,41 @@ TEST_F(RulesTest, TableOfTreeEdits) {
       {"moving an only child down leaves it in place",
        [] { SWAPCAS(at({1, 2, 1})); return Refusal{}; }, "", 0, SAMPLE, false},
       {"cutting the root is refused",
-       [] { return CUTCAS(); }, " Нельзя отpезать коpень деpева", 0, SAMPLE, false},
+       [] { return cut_current(); }, " Нельзя отpезать коpень деpева", 0, SAMPLE, false},
       {"cut and paste moves a subtree to the first empty slot",
        [] {
          CAS = at({1, 1});
-         CUTCAS();
+         cut_current();
          CAS = at({2});
-         return PASTECAS();
+         return paste_cut();
        },
        "", 0, "R{1:Cash{2:Out{1:'51 50'}} 2:Bank{1:In{1:'50 51' 2:'50 62'}} 3:Store}", true},
       {"pasting twice without a new cut is refused",
        [] {
          CAS = at({3});
-         CUTCAS();
+         cut_current();
          CAS = at({2});
-         PASTECAS();
+         paste_cut();
          RULESU_CHANGEFLAG = false;
-         return PASTECAS();
+         return paste_cut();
        },
        " Еще нечего клеить. Сначала нужно отpезать.", 0,
        "R{1:Cash{1:In{1:'50 51' 2:'50 62'} 2:Out{1:'51 50'}} 2:Bank{1:Store}}", false},
       {"pasting onto a posting is refused and keeps the cut",
        [] {
          CAS = at({3});
-         CUTCAS();
+         cut_current();
          RULESU_CHANGEFLAG = false;
          CAS = at({1, 1, 1});
-         return PASTECAS();
+         return paste_cut();
        },
        " Нельзя клеить к листу деpева", 0, "R{1:Cash{1:In{1:'50 51' 2:'50 62'} 2:Out{1:'51 50'}} 2:Bank}", false},
       {"pasting branches under an operation type is allowed",
        [] {
          CAS = at({3});
-         CUTCAS();
+         cut_current();
          CAS = at({1, 1});
-         return PASTECAS();
+         return paste_cut();
        },
        "", 0, "R{1:Cash{1:In{1:'50 51' 2:'50 62' 3:Store} 2:Out{1:'51 50'}} 2:Bank}", true},
       {"pasting into a full branch does nothing and keeps the cut",
@@ -156,10 +156,10 @@ TEST_F(RulesTest, TableOfTreeEdits) {
          CAS = at({2});
          fill(15);
          CAS = at({3});
-         CUTCAS();
+         cut_current();
          RULESU_CHANGEFLAG = false;
          CAS = at({2});
-         return PASTECAS();
+         return paste_cut();
        },
        "", 0,
        "R{1:Cash{1:In{1:'50 51' 2:'50 62'} 2:Out{1:'51 50'}} 2:Bank{1:n0 2:n1 3:n2 4:n3 5:n4 6:n5 7:n6 8:n7 "
@@ -181,7 +181,7 @@ TEST_F(RulesTest, TableOfTreeEdits) {
     if (e.changes) {
       EXPECT_FALSE(TREE_READY);
     }
-    EXPECT_FALSE(SAVERULES(false));
+    EXPECT_FALSE(SAVERULES(true));
     EXPECT_EQ(saved_outline(), e.after);
     EXPECT_EQ(dir.read("cas.rul"), encode_tree(*RULES));
   }
@@ -191,12 +191,12 @@ TEST_F(RulesTest, CutAndPasteGiveTheSameSubtree) {
   load_sample();
   CAS = at({1});
   std::string before = encode_tree(*CAS);
-  EXPECT_FALSE(CUTCAS());
+  EXPECT_FALSE(cut_current());
   EXPECT_EQ(CAS, RULES.get());
   ASSERT_TRUE(CUTPTR);
   EXPECT_EQ(CUTPTR->PARENT, nullptr);
   EXPECT_EQ(outline(*RULES), "R{2:Bank 3:Store}");
-  EXPECT_FALSE(PASTECAS());
+  EXPECT_FALSE(paste_cut());
   EXPECT_FALSE(CUTPTR);
   EXPECT_EQ(encode_tree(*at({1})), before);
   EXPECT_EQ(at({1})->PARENT, RULES.get());
@@ -205,7 +205,7 @@ TEST_F(RulesTest, CutAndPasteGiveTheSameSubtree) {
 
 TEST_F(RulesTest, TheRootIsNeverRemoved) {
   load_empty();
-  EXPECT_FALSE(RMCAS(RULES.get(), true));
+  EXPECT_FALSE(remove_node(RULES.get(), true));
   ASSERT_TRUE(RULES);
   EXPECT_EQ(CAS, RULES.get());
   EXPECT_FALSE(RULESU_CHANGEFLAG);
@@ -216,10 +216,10 @@ TEST_F(RulesTest, TheRootIsNeverRemoved) {
 TEST_F(RulesTest, ACutOutlivesTheRemovalOfItsFormerParent) {
   load_sample();
   CAS = at({1, 2, 1});
-  CUTCAS();                        // Out is left empty
-  EXPECT_FALSE(RMCAS(at({1, 2}), true));
+  cut_current();                        // Out is left empty
+  EXPECT_FALSE(remove_node(at({1, 2}), true));
   CAS = at({2});
-  EXPECT_FALSE(PASTECAS());
+  EXPECT_FALSE(paste_cut());
   EXPECT_EQ(outline(*RULES), "R{1:Cash{1:In{1:'50 51' 2:'50 62'}} 2:Bank{1:'51 50'} 3:Store}");
   EXPECT_EQ(at({2, 1})->PARENT, at({2}));
 }
@@ -227,9 +227,9 @@ TEST_F(RulesTest, ACutOutlivesTheRemovalOfItsFormerParent) {
 TEST_F(RulesTest, AnUnpastedCutIsReplacedByTheNextOne) {
   load_sample();
   CAS = at({3});
-  CUTCAS();
+  cut_current();
   CAS = at({2});
-  CUTCAS();
+  cut_current();
   EXPECT_EQ(outline(*CUTPTR, false), "Bank");
   EXPECT_EQ(outline(*RULES), "R{1:Cash{1:In{1:'50 51' 2:'50 62'} 2:Out{1:'51 50'}}}");
 }
@@ -265,12 +265,12 @@ TEST_F(RulesTest, EditsStopAtTheDepthLimit) {
   MKCAS("x");
   CAS = child(RULES.get(), 2);
   MKCAS("y");
-  CUTCAS();
+  cut_current();
   CAS = deepest->PARENT;
-  EXPECT_EQ(PASTECAS().text, r.text);
+  EXPECT_EQ(paste_cut().text, r.text);
   ASSERT_TRUE(CUTPTR);
   CAS = deepest->PARENT->PARENT;
-  EXPECT_FALSE(PASTECAS());
+  EXPECT_FALSE(paste_cut());
   EXPECT_EQ(cas_depth(child(child(CAS, 2), 1)), MAX_CAS_DEPTH);
 }
 

@@ -33,7 +33,7 @@ TEST_F(RulesTest, RootOnlyTreeSavesAsOneRecordAndLoadsBack) {
   EXPECT_EQ(RULES->NAME, "Деpево видов опеpаций"_866);
   EXPECT_EQ(RULES->PARENT, RULES.get());
   EXPECT_EQ(CAS, RULES.get());
-  EXPECT_FALSE(SAVERULES(false));
+  EXPECT_FALSE(SAVERULES(true));
   std::string bytes = dir.read("cas.rul");
   ASSERT_EQ(bytes.size(), 321u);
   codec::Reader r(bytes);
@@ -57,7 +57,7 @@ TEST_F(RulesTest, BalloonsAreCutTo200AndBlankOnesDropped) {
   MKCAS("B");
   child(RULES.get(), 1)->BALLOON = std::make_unique<ShortString<255>>(std::string(230, 'x'));
   child(RULES.get(), 2)->BALLOON = std::make_unique<ShortString<255>>(std::string(5, ' '));
-  SAVERULES(false);
+  SAVERULES(true);
   std::string bytes = dir.read("cas.rul");
   ASSERT_EQ(bytes.size(), 3 * 321u);
   std::string second = bytes.substr(321, 321), third = bytes.substr(642, 321);
@@ -82,7 +82,7 @@ TEST_F(RulesTest, PostingRuleOf48CharactersSurvivesAndHasNoName) {
   CAS = child(RULES.get(), 1);
   MKGRP(rule + "overflow");
   EXPECT_EQ(CAS->POST.RULE.view(), rule);
-  SAVERULES(false);
+  SAVERULES(true);
   START_UNIT();
   LOADRULES();
   PCAS p = child(child(RULES.get(), 1), 1);
@@ -102,7 +102,7 @@ TEST_F(RulesTest, LoadFollowsChildSlotsInOrderAndCutsNames) {
                                  "'} 15:last[  hint ]}");
   EXPECT_EQ(TREE_STR_COUNTER, 4);
   // Saved again, the pointer values become 0 and 1 and the texts their cut forms.
-  SAVERULES(false);
+  SAVERULES(true);
   std::string saved = dir.read("cas.rul");
   EXPECT_EQ(saved.size(), file.size());
   codec::Reader r(saved);
@@ -113,11 +113,11 @@ TEST_F(RulesTest, LoadFollowsChildSlotsInOrderAndCutsNames) {
 
 TEST_F(RulesTest, SavingKeepsThePreviousFileAsBackup) {
   load_sample();
-  SAVERULES(false);
+  SAVERULES(true);
   std::string first = dir.read("cas.rul");
   MKCAS("More");
   EXPECT_TRUE(RULESU_CHANGEFLAG);
-  SAVERULES(false);
+  SAVERULES(true);
   EXPECT_FALSE(RULESU_CHANGEFLAG);
   EXPECT_EQ(dir.read("cas.bak"), first);
   EXPECT_EQ(saved_outline(), outline(*RULES));
@@ -125,7 +125,7 @@ TEST_F(RulesTest, SavingKeepsThePreviousFileAsBackup) {
   std::string second = dir.read("cas.rul");
   START_UNIT();
   LOADRULES();
-  SAVERULES(false);
+  SAVERULES(true);
   EXPECT_EQ(dir.read("cas.rul"), second);
 }
 
@@ -194,7 +194,7 @@ TEST_F(RulesTest, DeepestAllowedNestingLoads) {
   while (!n->is_posting()) n = child(n, 1), ++depth;
   EXPECT_EQ(depth, MAX_CAS_DEPTH);
   EXPECT_EQ(cas_depth(n), MAX_CAS_DEPTH);
-  SAVERULES(false);
+  SAVERULES(true);
   EXPECT_EQ(dir.read("cas.rul").size(), deep.size());
   START_UNIT();  // frees a deep tree without deep recursion
 }
@@ -215,7 +215,7 @@ TEST_F(RulesTest, MissingCasRulGivesANewRootButAnUnopenableOneIsFatal) {
 
 TEST_F(RulesTest, EveryFailingFileOperationOfALoadIsFatalWithItsPlace) {
   load_sample();
-  SAVERULES(false);
+  SAVERULES(true);
   for (long n = 1;; ++n) {
     START_UNIT();
     fio::fail_operation(n);
@@ -233,13 +233,13 @@ TEST_F(RulesTest, EveryFailingFileOperationOfALoadIsFatalWithItsPlace) {
 
 TEST_F(RulesTest, EveryFailingFileOperationOfASaveLeavesTheOldFile) {
   load_sample();
-  SAVERULES(false);
+  SAVERULES(true);
   std::string before = dir.read("cas.rul");
   MKCAS("New");
   for (long n = 1;; ++n) {
     fio::fail_operation(n);
     try {
-      SAVERULES(false);
+      SAVERULES(true);
       fio::clear_faults();
       break;
     } catch (const FatalIo& e) {
@@ -259,16 +259,16 @@ TEST_F(RulesTest, FragmentWrittenAndReadBackIsTheSameSubtree) {
   CAS = child(RULES.get(), 1);
   std::string subtree = outline(*CAS, false);
   TREEFRAGMENTNAME = std::string_view("cash.rul");
-  EXPECT_FALSE(SAVECASINFILE());
+  EXPECT_FALSE(save_fragment());
   EXPECT_EQ(dir.read("cash.rul"), encode_tree(*CAS));
   EXPECT_FALSE(RULESU_CHANGEFLAG);  // writing a fragment does not change the tree
 
   CAS = child(RULES.get(), 2);
-  ASSERT_TRUE(LOADCUTPTRFROMFILE());
+  ASSERT_TRUE(load_fragment());
   ASSERT_TRUE(CUTPTR);
   EXPECT_EQ(CUTPTR->PARENT, nullptr);
   EXPECT_EQ(outline(*CUTPTR, false), subtree);
-  EXPECT_FALSE(PASTECAS());
+  EXPECT_FALSE(paste_cut());
   EXPECT_EQ(outline(*RULES), "R{1:Cash{1:In{1:'50 51' 2:'50 62'} 2:Out{1:'51 50'}} "
                              "2:Bank{1:Cash{1:In{1:'50 51' 2:'50 62'} 2:Out{1:'51 50'}}} 3:Store}");
   EXPECT_EQ(child(child(RULES.get(), 2), 1)->PARENT, child(RULES.get(), 2));
@@ -278,7 +278,7 @@ TEST_F(RulesTest, FragmentWrittenAndReadBackIsTheSameSubtree) {
 TEST_F(RulesTest, DamagedFragmentIsRefusedAndTheTreeStaysAsItWas) {
   load_sample();
   CAS = child(RULES.get(), 3);
-  CUTCAS();  // an earlier cut, still waiting to be pasted
+  cut_current();  // an earlier cut, still waiting to be pasted
   std::string tree = outline(*RULES);
   const Damage cases[] = {
       {"truncated", record(0, "frag", {1}).substr(0, 200)},
@@ -288,7 +288,7 @@ TEST_F(RulesTest, DamagedFragmentIsRefusedAndTheTreeStaysAsItWas) {
     SCOPED_TRACE(c.what);
     dir.write("1.rul", c.bytes);
     Refusal why;
-    EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
+    EXPECT_FALSE(load_fragment(&why));
     EXPECT_EQ(why.text, " Ошибка чтения файла 1.rul. Фpагмент не загpужен."_866.str());
     ASSERT_TRUE(CUTPTR);
     EXPECT_EQ(outline(*CUTPTR, false), "Store");
@@ -299,18 +299,18 @@ TEST_F(RulesTest, DamagedFragmentIsRefusedAndTheTreeStaysAsItWas) {
   dir.write("1.rul", record(0, "frag", {1}) + record(1, "50 51"));
   fio::fail_operation(3);
   Refusal why;
-  EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
+  EXPECT_FALSE(load_fragment(&why));
   EXPECT_FALSE(why.text.empty());
   EXPECT_EQ(outline(*CUTPTR, false), "Store");
   // A missing fragment loads nothing and says nothing.
   std::filesystem::remove(dir.file("1.rul"));
   why = Refusal{};
-  EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
+  EXPECT_FALSE(load_fragment(&why));
   EXPECT_TRUE(why.text.empty());
   EXPECT_EQ(outline(*CUTPTR, false), "Store");
   // One that is there but cannot be opened is refused.
   std::filesystem::create_directory(dir.file("1.rul"));
-  EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
+  EXPECT_FALSE(load_fragment(&why));
   EXPECT_EQ(why.text, " Ошибка чтения файла 1.rul. Фpагмент не загpужен."_866.str());
   EXPECT_EQ(outline(*CUTPTR, false), "Store");
 }
@@ -321,9 +321,9 @@ TEST_F(RulesTest, FragmentNamesStayInTheWorkDirectory) {
     SCOPED_TRACE(name);
     TREEFRAGMENTNAME = std::string_view(name);
     std::string refusal = " Непpавильное имя файла "_866.str() + name;
-    EXPECT_EQ(SAVECASINFILE().text, refusal);
+    EXPECT_EQ(save_fragment().text, refusal);
     Refusal why;
-    EXPECT_FALSE(LOADCUTPTRFROMFILE(&why));
+    EXPECT_FALSE(load_fragment(&why));
     EXPECT_EQ(why.text, refusal);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("../x.rul")));
@@ -332,9 +332,9 @@ TEST_F(RulesTest, FragmentNamesStayInTheWorkDirectory) {
 TEST_F(RulesTest, FragmentOfAPostingLoadsAsAPosting) {
   load_sample();
   CAS = child(child(child(RULES.get(), 1), 1), 2);
-  SAVECASINFILE();
+  save_fragment();
   EXPECT_EQ(dir.read("1.rul").size(), 321u);
-  ASSERT_TRUE(LOADCUTPTRFROMFILE());
+  ASSERT_TRUE(load_fragment());
   EXPECT_TRUE(CUTPTR->is_posting());
   EXPECT_EQ(CUTPTR->POST.RULE, "50 62");
 }
