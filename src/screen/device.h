@@ -35,6 +35,8 @@ class ScreenDevice {
   virtual bool next_event(RawEvent& event) = 0;
   // The device's clock in milliseconds, and a sleep on it.
   virtual std::uint64_t now_ms() = 0;
+  // The same clock in nanoseconds, for profiles.
+  virtual std::uint64_t now_ns() { return now_ms() * 1000000ULL; }
   virtual void sleep_ms(std::uint32_t ms) = 0;
   // Called at the start of each poll, before its 10 ms sleep.
   virtual void begin_poll() {}

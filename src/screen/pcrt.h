@@ -88,6 +88,7 @@ void INVERTCH();                        // the cell under the cursor with colour
 extern std::uint64_t MHZ;
 void mhz();                             // sets MHZ (no waiting: the clock's rate is known)
 std::uint64_t msec();                   // milliseconds since the clock started
+std::uint64_t TSC();                    // the clock in ticks (MHZ per second), for profiles
 std::int32_t PTICKS();                  // msec div 18
 void PDELAY(std::int32_t milliseconds);
 

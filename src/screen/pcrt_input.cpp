@@ -24,6 +24,7 @@ std::uint64_t MHZ = 0;
 // per microsecond (MHZ div 1000000) stay meaningful for the profiles.
 void mhz() { MHZ = 1000000000ULL; }
 std::uint64_t msec() { return device().now_ms(); }
+std::uint64_t TSC() { return device().now_ns(); }
 std::int32_t PTICKS() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(msec()) / 18); }
 void PDELAY(std::int32_t milliseconds) {
   if (milliseconds > 0) device().sleep_ms(static_cast<std::uint32_t>(milliseconds));

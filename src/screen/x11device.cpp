@@ -198,10 +198,11 @@ class X11Device : public ScreenDevice {
     return false;
   }
 
-  std::uint64_t now_ms() override {
+  std::uint64_t now_ms() override { return now_ns() / 1000000ULL; }
+  std::uint64_t now_ns() override {
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+    return static_cast<std::uint64_t>(duration_cast<nanoseconds>(steady_clock::now() - start).count());
   }
 
   void sleep_ms(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -206,6 +206,7 @@ TEST(Screen, VirtualClockTicks) {
   EXPECT_EQ(PTICKS() - t0, 55);
   for (int i = 0; i < 100; ++i) XCHECKER();  // each poll waits 10 ms
   EXPECT_EQ(PTICKS() - t0, 111);
+  EXPECT_EQ(TSC(), msec() * (MHZ / 1000));
 }
 
 }  // namespace
