@@ -126,6 +126,7 @@ void tree_changed() {
 }  // namespace
 
 CASTYPE::~CASTYPE() {
+  compunit::ERASE_PROG(POST.PROG);
   std::vector<CASOWNER> doomed;
   for (auto& c : CHILD)
     if (c) doomed.push_back(std::move(c));
@@ -185,6 +186,7 @@ void INITCAS(CASTYPE& node, PCAS parent, std::string_view text, bool is_posting)
   node.BALLOON.reset();
   node.PREBALANCE = false;
   node.TEXTANSWER = false;
+  compunit::ERASE_PROG(node.POST.PROG);
   node.POST = POSTINGTYPE{};
   if (is_posting) {
     node.NAME.clear();

@@ -45,7 +45,7 @@ struct POSTINGTYPE {
   bool BREAKFLAG = false;
   bool CONTINUEFLAG = false;
   bool USESSUMMA = false;
-  compunit::CMD_TYPE* PROG = nullptr;  // owned; freed with ERASE_PROG by rule compilation
+  compunit::CMD_TYPE* PROG = nullptr;  // owned: freed with ERASE_PROG with its node
   std::int32_t PRAGMA1 = -1;
   std::int32_t PRAGMA2 = -1;
   bool MULTILINE = false;

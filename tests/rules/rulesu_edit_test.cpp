@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/compunit.h"
 #include "rules_support.h"
 
 namespace tov::testing {
@@ -201,6 +202,21 @@ TEST_F(RulesTest, CutAndPasteGiveTheSameSubtree) {
   EXPECT_EQ(encode_tree(*at({1})), before);
   EXPECT_EQ(at({1})->PARENT, RULES.get());
   EXPECT_EQ(at({1, 1})->PARENT, at({1}));
+}
+
+TEST_F(RulesTest, CompiledProgramsGoWithTheirNodes) {
+  // Every way a posting leaves the tree frees its program (the sanitizer build finds a leak).
+  load_sample();
+  for (int i : {1, 2}) at({1, 1, i})->POST.PROG = compunit::ALLOC_CMD();
+  at({1, 2, 1})->POST.PROG = compunit::ALLOC_CMD();
+  INITCAS(*at({1, 1, 2}), at({1, 1}), "50 63", true);
+  EXPECT_EQ(at({1, 1, 2})->POST.PROG, nullptr);
+  remove_node(at({1, 2, 1}), true);
+  CAS = at({1, 1});
+  cut_current();
+  CAS = at({2});
+  cut_current();  // replaces the earlier cut
+  START_UNIT();
 }
 
 TEST_F(RulesTest, TheRootIsNeverRemoved) {
