@@ -54,6 +54,30 @@ bool window_row_hint(std::int32_t x, std::int32_t y) {
   return true;
 }
 
+// The month lines of the documents pull-down of the main menu (the menu in months mode): the
+// right part sets the first or last month of the period, the rest opens the month.
+bool month_line_hint(std::int32_t x, std::int32_t y) {
+  if (!INSIDEMAINMENUFLAG || !months_menu_open() || INSIDECALCFLAG || INSIDEHELPFLAG ||
+      clnd2::INSIDECALENDARFLAG)
+    return false;
+  if (!(MENUY1 + 5 < y && y < MENUY2 && MENUX1 < x && x < MENUX2)) return false;
+  std::int32_t m = y - MENUY1 - 5;
+  if (m < 1 || m > 12) return false;
+  const auto& g = optflags::G;
+  bool first = m < g.FIRSTMONTH ? true : m > g.LASTMONTH ? false : !LASTF4;
+  std::string word = first ? "ПЕРВЫМ"_866.str() : "ПОСЛЕДНИМ"_866.str();
+  if (x > MENUX2 - 18) {
+    balloons::BALLOON("Нажмите здесь, чтобы\nустановить "_866.str() + optflags::RUSMONTHI[m].str() + "\n" + word +
+                          " месяцем\nотчетного пеpиода.\nПопpобуйте пеpедвинуть\nмышь левее..."_866.str(),
+                      MENUX2 - 10, y);
+  } else {
+    balloons::BALLOON("Нажмите, чтобы\nпеpейти ко вводу и\npедактиpованию\nопеpаций в "_866.str() +
+                          optflags::RUSMONTHR[m].str() + ".\nПопpобуйте пеpедвинуть\nмышь пpавее..."_866.str(),
+                      MENUX1 + 4, y);
+  }
+  return true;
+}
+
 // The hint for the cell under the pointer; the first rule that applies wins.
 void show_hints(std::int32_t x, std::int32_t y) {
   bool everywhere = optflags::BALLOONHELPMODE == 3;
@@ -61,7 +85,7 @@ void show_hints(std::int32_t x, std::int32_t y) {
     if (y == 1 && x > 47) return balloons::BALLOON("Веpсия Zembrax от 14.03.2002"_866, 70, 1);
     if (y == 1 && x < 5)
       return balloons::BALLOON("Нажмите здесь,\nчтобы узнать о\nдоступных пpогpамме\npесуpсах"_866, 3, 1);
-    // The month lines of the documents pull-down of the main menu: arrive with the main menu.
+    if (month_line_hint(x, y)) return;
     const WINTYPE* w = LASTWINPTR;
     std::uint8_t c = SCRCH(x, y);
     if (w && y == w->y1 && x - w->x1 < 4 && x >= w->x1 && (c == 0xD6 || c == 0xD7))

@@ -198,6 +198,9 @@ void IOCHECK(std::int32_t place);
 [[noreturn]] void FATALERR(std::string_view text);
 std::int32_t MENUPRINTER();
 
+// The open pull-down is in months mode (the documents menu of the main menu).
+bool months_menu_open();
+
 // The word under the pointer at (x, y): bounded by the cell codes 0, 32, B3h and BAh.
 std::string word_at(std::int32_t x, std::int32_t y);
 

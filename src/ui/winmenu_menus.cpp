@@ -12,6 +12,8 @@ namespace tov::winmenu {
 namespace {
 
 constexpr std::uint8_t SEPARATOR = 0xC4;
+
+bool months_mode = false;  // the open pull-down is in months mode
 constexpr std::uint8_t SEPARATOR_LEFT = 0xC8, SEPARATOR_RIGHT = 0xCE;
 
 void put(std::int32_t x, std::int32_t y, std::uint8_t ch, std::uint8_t attr) {
@@ -243,6 +245,8 @@ bool months_key(Menu& m, bool by_mouse) {
 
 }  // namespace
 
+bool months_menu_open() { return INSIDEMENUFLAG && months_mode; }
+
 void INITMENU(MENUTYPE& menu) {
   for (auto& line : menu) line.clear();
 }
@@ -282,6 +286,8 @@ void OPENMENU(MENUTYPE& menu, std::string_view title, std::int32_t x, std::int32
     SETWINHEAD(m.win, head, optflags::U[19], optflags::U[20]);
   }
   INSIDEMENUFLAG = true;
+  bool outer_months_mode = months_mode;
+  months_mode = months;
   OPENWIN(m.win, false);
   MENUX1 = m.win.x1;
   MENUY1 = m.win.y1;
@@ -324,6 +330,7 @@ void OPENMENU(MENUTYPE& menu, std::string_view title, std::int32_t x, std::int32
   KILLWIN(m.win);
   MENUX1 = MENUY1 = MENUX2 = MENUY2 = 0;
   INSIDEMENUFLAG = false;
+  months_mode = outer_months_mode;
 }
 
 void UMENU(std::string_view text, std::int32_t item, std::int32_t& start, bool highlight) {

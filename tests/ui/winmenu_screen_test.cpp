@@ -11,6 +11,7 @@
 #include "frame/optflags.h"
 #include "screen/pcrt.h"
 #include "support/headless.h"
+#include "support/workdir.h"
 #include "ui/balloons.h"
 #include "ui/clnd2.h"
 #include "ui/intmouse.h"
@@ -584,6 +585,73 @@ TEST_F(Toolkit, AskStringValueEditsInItsWindow) {
   screen.script("\"2.5\" <Enter>");
   ASKREALVALUE("Сумма: "_866, v, 2);
   EXPECT_DOUBLE_EQ(v, 2.5);
+}
+
+// The documents menu: five lines, then the twelve months.
+MENUTYPE months_menu() {
+  MENUTYPE m;
+  INITMENU(m);
+  const char* lines[5] = {"\\A line", "\\B line", "\\C line", "\\D line", "\\E line"};
+  for (int i = 0; i < 5; ++i) m[i] = lines[i];
+  for (int month = 1; month <= 12; ++month) m[4 + month] = optflags::RUSMONTH[month];
+  return m;
+}
+
+TEST_F(Toolkit, MonthsMenuSetsThePeriodThroughTheCalendar) {
+  testing::WorkDir wd;
+  optflags::G.YEAR = 2002;
+  optflags::G.FIRSTMONTH = 1;
+  optflags::G.FIRSTDAY = 1;
+  optflags::G.LASTMONTH = 12;
+  optflags::G.LASTDAY = 31;
+  MENUTYPE m = months_menu();
+  std::int32_t position = 8;  // March
+  screen.script("<F4> \"5\" <Enter> <Up> <F5> <Enter> <Esc>");
+  OPENMENU(m, "", 10, 8, position, true, 0);
+  EXPECT_EQ(optflags::G.LASTMONTH, 2);
+  EXPECT_EQ(optflags::G.LASTDAY, 28);
+  EXPECT_EQ(optflags::G.FIRSTMONTH, 2);  // the first month follows the last one back
+  EXPECT_EQ(optflags::G.FIRSTDAY, 1);
+
+  std::string shown;
+  screen.script("<F4>");
+  screen.device.push_action([&](pcrt::HeadlessDevice&) { shown = testing::HeadlessScreen::row(28); });
+  screen.script("<Esc> <Esc>");
+  position = 1;
+  OPENMENU(m, "", 10, 8, position, true, 0);
+  EXPECT_NE(shown.find("Клавиша F4 не действует"), std::string::npos) << shown;
+
+  bool before = optflags::STOREFACTSFLAGS[1];
+  screen.script("<Space>");
+  screen.device.push_action([&](pcrt::HeadlessDevice&) { shown = testing::HeadlessScreen::row(28); });
+  screen.script("<Esc> <Esc>");
+  position = 6;
+  OPENMENU(m, "", 10, 8, position, true, 0);
+  EXPECT_NE(optflags::STOREFACTSFLAGS[1], before);
+  EXPECT_NE(shown.find("факты о пpоводках (ta) в янваpе"), std::string::npos) << shown;
+  EXPECT_TRUE(wd.has("tov.opt"));
+  optflags::STOREFACTSFLAGS[1] = before;
+}
+
+TEST_F(Toolkit, MonthLinesOfTheMainMenuExplainTheirParts) {
+  optflags::G.FIRSTMONTH = 3;
+  optflags::G.LASTMONTH = 5;
+  INSIDEMAINMENUFLAG = true;
+  MENUTYPE m = months_menu();
+  std::string rows;
+  // The menu is (10, 8)-(19, 25), as wide as "Сентябpь"; February is on row 8 + 7.
+  screen.device.push_wait(30);
+  screen.device.push_move(15, 15);
+  screen.device.push_wait(400);
+  screen.device.push_action([&](pcrt::HeadlessDevice&) {
+    for (int r = 1; r <= 32; ++r) rows += testing::HeadlessScreen::row(r) + "\n";
+  });
+  screen.script("<Esc>");
+  std::int32_t position = 1;
+  OPENMENU(m, "", 10, 8, position, true, 0);
+  INSIDEMAINMENUFLAG = false;
+  EXPECT_NE(rows.find("установить февpаль"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("ПЕРВЫМ месяцем"), std::string::npos) << rows;
 }
 
 TEST(Calendar, WeekdaysAreRightBefore1990Too) {
