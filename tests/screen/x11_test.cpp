@@ -2,6 +2,7 @@
 // the pixels the headless device draws for the same input.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ class Xvfb {
     }
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test, however it ends
       char screen[32];
       std::snprintf(screen, sizeof screen, "800x600x%d", depth);
       ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen, "-noreset",
@@ -139,6 +141,7 @@ Comparison compare_xwd(const std::string& path) {
 pid_t start_window(const Xvfb& x, bool qwer, bool no_shm = false) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::setenv("DISPLAY", x.display().c_str(), 1);
     if (no_shm) ::setenv("TOVRK_NO_SHM", "1", 1);
     RESET_SCREEN();
