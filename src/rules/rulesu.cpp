@@ -8,9 +8,9 @@
 #include "base/codec.h"
 #include "base/cp866.h"
 #include "forms/compunit.h"
+#include "frame/optflags.h"
 #include "print/rupunit.h"
 #include "ui/winmenu.h"
-#include "frame/optflags.h"
 
 namespace tov::rulesu {
 

@@ -1,11 +1,12 @@
 // The operation-type tree in its files: the 321-byte records of cas.rul and fragment files,
 // loading in one pre-order pass, saving with cas.bak.
+#include "rules/rulesu.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
-#include "rules/rulesu.h"
 #include "base/codec.h"
 #include "base/cp866.h"
 #include "base/fileio.h"
