@@ -28,8 +28,8 @@ struct PROTOTYPESTABLETYPE {
 extern PROTOTYPESTABLETYPE PROTOTYPESTABLE;
 // The prototypes must be (re)read before their next use.
 extern bool LOADPROTO_TRIGGER;
-// The last complaint about proto.rpt, empty when it was read without one. The message box
-// shows it once the window toolkit is there.
+// The last complaint about proto.rpt, empty when it was read without one; shown in the message
+// box when the screen is open.
 extern ShortString<255> proto_message;
 
 // Reads proto.rpt of the work directory when LOADPROTO_TRIGGER is set. Prototype 1 is built in

@@ -5,6 +5,7 @@
 #include "base/fileio.h"
 #include "facts/facts.h"
 #include "frame/optflags.h"
+#include "ui/winmenu.h"
 
 namespace tov::facts {
 
@@ -29,11 +30,17 @@ void set_builtin_prototype() {
   for (int k = 1; k < 6; ++k) p.PIECES[k] = ",";
 }
 
-// The prototypes are ignored as a whole: the complaint waits for the message box.
+// The complaint goes to the message box when the screen is open; otherwise it waits in
+// proto_message for the caller (the form checker prints it).
+void complain(std::string_view text) {
+  proto_message = text;
+  if (winmenu::screen_open()) winmenu::MSG(text);
+}
+
+// The prototypes are ignored as a whole.
 void refuse(int line_num, std::string_view tail) {
-  proto_message = std::string(" Стpока "_866) + std::to_string(line_num) + std::string(tail);
   PROTOTYPESTABLE.COUNT = 0;
-  // MSG: arrives with the window toolkit; until then proto_message holds the text.
+  complain(std::string(" Стpока "_866) + std::to_string(line_num) + std::string(tail));
 }
 
 // Splits the line of a new prototype into its pieces; false (after the complaint) when it
@@ -84,8 +91,8 @@ void LOADPROTOTYPES() {
     if (PROTOTYPESTABLE.COUNT >= MAXPROTOTYPES) {
       // A fatal end here would lose the chart's unsaved changes; the prototypes are ignored
       // like those of any other faulty proto.rpt.
-      proto_message = "слишком много пpототипов фактов в proto.rpt"_866;
       PROTOTYPESTABLE.COUNT = 0;
+      complain("слишком много пpототипов фактов в proto.rpt"_866);
       return;
     }
     int n = PROTOTYPESTABLE.COUNT;  // index of the new prototype
