@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/cp866.h"
 #include "base/fileio.h"
 #include "data/kinds.h"
 #include "data/textio.h"
@@ -28,11 +29,32 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What kind of branch a name makes, as a comment for the reader; empty for a plain group.
+std::string branch_note(const CASTYPE& n) {
+  std::string_view name = n.NAME.view();
+  if (name.empty()) return {};
+  if (name[0] == '?') {
+    rulesu::Refusal bad = rulesu::GETQRESULT(name, nullptr);
+    if (bad) return "question branch that does not parse:" + cp866::to_utf8(bad.text);
+    std::string var(1, rulesu::QRESULT.VAR1);
+    if (rulesu::QRESULT.VAR2 != '?' && rulesu::QRESULT.VAR2 != ' ') var += rulesu::QRESULT.VAR2;
+    return "question branch, answer in variable " + var;
+  }
+  if (name[0] == '#') return "loop branch over the subaccounts of an account";
+  if (name[0] == '<') return "period branch: before the month it names";
+  if (name[0] == '>') return "period branch: from the month it names on";
+  bool postings = false;
+  for (const auto& c : n.CHILD) postings = postings || (c && c->is_posting());
+  return postings && rulesu::LASTCAS(&n) ? "operation type" : "";
+}
+
 void dump_node(const CASTYPE& n, int slot, int level, std::string& out) {
   std::string indent(2 * static_cast<std::size_t>(level), ' ');
   out += indent + (n.is_posting() ? "posting " : "branch ");
   if (slot > 0) out += std::to_string(slot) + " ";
   out += quote(n.is_posting() ? n.POST.RULE.view() : n.NAME.view()) + "\n";
+  std::string note = n.is_posting() ? std::string() : branch_note(n);
+  if (!note.empty()) out += indent + "  # " + note + "\n";
   if (n.BALLOON) out += indent + "  balloon " + quote(n.BALLOON->view()) + "\n";
 }
 
