@@ -29,7 +29,7 @@ TEST_F(RulesTest, DataToolBuildsWhatTheLoaderReadsAndDumpsItBack) {
 
   auto dumped = run_command(data_tool() + " dump " + dir.file("cas.rul"));
   ASSERT_EQ(dumped.status, 0);
-  EXPECT_NE(dumped.out.find("    branch 2 \"Пpиход\"\n      posting 1 \"50 51\"\n"), std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find("    branch 2 \"Пpиход\"\n      # operation type\n      posting 1 \"50 51\"\n"), std::string::npos) << dumped.out;
   dir.write("again.txt", dumped.out);
   ASSERT_EQ(run_command(data_tool() + " build " + dir.file("again.txt") + " " + dir.file("7.rul")).status, 0);
   EXPECT_EQ(dir.read("7.rul"), dir.read("cas.rul"));
