@@ -654,6 +654,75 @@ TEST_F(Toolkit, MonthLinesOfTheMainMenuExplainTheirParts) {
   EXPECT_NE(rows.find("ПЕРВЫМ месяцем"), std::string::npos) << rows;
 }
 
+TEST_F(Toolkit, CellWritesStayOnTheScreen) {
+  fill_pattern();
+  auto before = memory();
+  OUTWORD(0, 5, cell('x', 7));
+  OUTWORD(81, 5, cell('x', 7));
+  OUTWORD(5, 33, cell('x', 7));
+  OUTSCRCH(0, 0, 'x');
+  FILLSCREEN(cell('x', 7), -10, -1);
+  FILLSCREEN(cell('x', 7), 2560, 3000);
+  EXPECT_EQ(memory(), before);
+  FILLSCREEN(cell('z', 0x1E), 79, 80);
+  EXPECT_EQ(SCRCH(80, 1), 'z');
+  EXPECT_EQ(SCRCH(1, 2), 'z');
+  EXPECT_EQ(SCRATTRB(1, 2), 0x1E);
+  EXPECT_NE(SCRCH(2, 2), 'z');
+  OUTSCRCH(3, 3, 'q');
+  EXPECT_EQ(SCRCH(3, 3), 'q');
+  EXPECT_EQ(SCRATTRB(3, 3), before[((3 - 1) * 80 + 2) * 2 + 1]);
+  CLEAROLDINFOMESSAGE();
+  EXPECT_EQ(testing::HeadlessScreen::row(32).substr(42, 37), std::string(37, ' '));
+  EXPECT_NE(SCRCH(42, 32), ' ');
+  EXPECT_NE(SCRCH(80, 32), ' ');
+}
+
+TEST_F(Toolkit, FormKnobsRowsAreSavedClearedAndRestored) {
+  fill_pattern();
+  auto before = memory();
+  SAVEANDCLEARFORMKNOBSAREA();
+  for (int r = 29; r <= 31; ++r) EXPECT_EQ(testing::HeadlessScreen::row(r), std::string(80, ' ')) << r;
+  EXPECT_EQ(SCRATTRB(1, 31), attr_of(11, 2));
+  RESTOREFORMKNOBSAREA();
+  EXPECT_EQ(memory(), before);
+}
+
+TEST_F(Toolkit, FormKeyIsRaisedOrPressed) {
+  knobs::DRAWFORMKEY(10, 20, "OK", true);
+  EXPECT_EQ(SCRCH(10, 20), 0xD1);
+  EXPECT_EQ(SCRCH(11, 21), 'O');
+  EXPECT_EQ(SCRCH(12, 21), 'K');
+  EXPECT_EQ(SCRCH(13, 22), 0x03);
+  EXPECT_EQ(SCRCH(14, 21), ' ');
+  std::uint8_t light = attr_of(27, 28), dark = attr_of(26, 28);
+  EXPECT_EQ(SCRATTRB(10, 20), light);
+  EXPECT_EQ(SCRATTRB(13, 22), dark);
+  knobs::DRAWFORMKEY(10, 20, "OK", false);
+  EXPECT_EQ(SCRATTRB(10, 20), dark);
+  EXPECT_EQ(SCRATTRB(13, 22), light);
+  EXPECT_EQ(SCRATTRB(11, 21), dark);  // the label keeps its colour
+}
+
+TEST_F(Toolkit, ClickOnTheCloseBoxActsAsEsc) {
+  WINTYPE w;
+  CREATEWIN(w, 10, 8, 30, 12);
+  SETWINCOLOR(w, 0, 7);
+  SETWINHEAD(w, "Окно"_866, 15, 1);
+  SETWINFRAME(w, 4);
+  OPENWIN(w, false);
+  screen.script("<wait 50> <click 11 8>");
+  WAITEVENT();
+  EXPECT_EQ(EVENT.key, 27);
+  EXPECT_EQ(EVENT.x, 0);
+  screen.script("<wait 50> <click 20 10>");
+  WAITEVENT();
+  EXPECT_EQ(EVENT.key, 0);
+  EXPECT_EQ(EVENT.x, 20);
+  CLOSEWIN(w);
+  KILLWIN(w);
+}
+
 TEST(Calendar, WeekdaysAreRightBefore1990Too) {
   EXPECT_EQ(clnd2::first_weekday(11, 1990), 4);  // Thursday
   EXPECT_EQ(clnd2::first_weekday(9, 2002), 7);   // Sunday

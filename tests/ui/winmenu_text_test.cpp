@@ -148,3 +148,58 @@ TEST(NoScreen, MessagesGoToStandardErrorAndWaitsEndAtOnce) {
 
 }  // namespace
 }  // namespace tov
+
+#include "base/exit.h"
+#include "base/fileio.h"
+#include "support/workdir.h"
+
+namespace tov {
+namespace {
+
+TEST(FileHelpers, ExistFileAndAbsRename) {
+  testing::WorkDir wd;
+  EXPECT_FALSE(winmenu::EXISTFILE(""));
+  EXPECT_FALSE(winmenu::EXISTFILE("   "));
+  EXPECT_FALSE(winmenu::EXISTFILE(wd.file("missing")));
+  EXPECT_EQ(fio::last_error(), 0);
+  wd.write("a", "old");
+  wd.write("b", "other");
+  EXPECT_TRUE(winmenu::EXISTFILE(wd.file("a")));
+  winmenu::ABSRENAME(wd.file("a"), wd.file("b"));
+  EXPECT_FALSE(wd.has("a"));
+  EXPECT_EQ(wd.read("b"), "old");
+  winmenu::ABSRENAME(wd.file("a"), wd.file("c"));  // no old file: nothing happens
+  EXPECT_FALSE(wd.has("c"));
+  // A rename that fails says so and goes on.
+  ::testing::internal::CaptureStderr();
+  fio::fail_operation(1, true);
+  winmenu::ABSRENAME(wd.file("b"), wd.file("c"));
+  fio::clear_faults();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(" Не могу пеpеименовать "_866.str()), std::string::npos) << said;
+  EXPECT_EQ(wd.read("b"), "old");
+  EXPECT_EQ(fio::last_error(), 0);
+}
+
+TEST(MemoryCheck, ShortageSetsTheErrorTextAndEndsWhenFatal) {
+  winmenu::ERRORTEXT.clear();
+  winmenu::MEMCHK_(1000, true);
+  EXPECT_TRUE(winmenu::ERRORTEXT.empty());
+  winmenu::MEMCHK_(std::int64_t{1} << 50, false);
+  EXPECT_EQ(winmenu::ERRORTEXT, " Недостаточно памяти"_866);
+  set_exit_hook(throw_on_exit);
+  ::testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    winmenu::MEMCHK_(std::int64_t{1} << 50, true);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  ::testing::internal::GetCapturedStderr();
+  set_exit_hook(nullptr);
+  EXPECT_EQ(status, EXIT_FATAL);
+  winmenu::ERRORTEXT.clear();
+}
+
+}  // namespace
+}  // namespace tov
