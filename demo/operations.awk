@@ -85,6 +85,7 @@ function next_code(  letters, a, b, c) {
 # applied to the balances by the caller.
 function emit(n, summa, comment, what,  d, m, t, k) {
   m = month_of(n); d = day_of(n)
+  if (summa <= 0) { printf "an amount of %s in %s\n", summa, what > "/dev/stderr"; exit 1 }
   if (n != CLOCK_DAY) { CLOCK_DAY = n; CLOCK = 9 * 3600 + irand(5, 25) * 60 }
   CLOCK += irand(3, 14) * 60 + irand(0, 59)
   t = sprintf("%02d%02d%02d%02d%02d", d, m, int(CLOCK / 3600), int(CLOCK % 3600 / 60), CLOCK % 60)
@@ -215,8 +216,7 @@ function pay_services(n, creditor, comment,  amount) {
   emit(n, amount, comment, "rent or telephone paid: @76 51")
 }
 
-# A one-posting operation; the results of a month may come out negative (a loss), and are then
-# entered as a negative amount (storno), as bookkeepers do.
+# A one-posting operation; nothing is entered for a zero amount.
 function simple(n, group, type, d, c, amount, comment, what) {
   if (amount == 0) return
   begin_op(); q(group); q(type); post(d, c, amount)
@@ -343,10 +343,12 @@ function close_month(m, n,  k, result, other, profit, quarter) {
   if (DEBUG) printf "month %d: bank %.0f cash %.0f goods %.0f/%.0f/%.0f 62 %.0f 60 %.0f\n", m, BAL["51"], BAL["50"], BAL["41.1"], BAL["41.2"], BAL["41.3"], BAL["62.1"]+BAL["62.2"]+BAL["62.3"]+BAL["62.4"], BAL["60.1"]+BAL["60.2"]+BAL["60.3"] > "/dev/stderr"
   result = (TC["90.1"] - MC901) - (TD["90.2"] - MD902) - (TD["90.3"] - MD903)
   MC901 = TC["90.1"]; MD902 = TD["90.2"]; MD903 = TD["90.3"]
-  simple(n, "Закрытие месяца", "Результат от продаж", "90.9", "99", r2(result), "Итог продаж за " MONTHNAME[m], "result of sales: 90.9 99")
+  if (result >= 0) simple(n, "Закрытие месяца", "Прибыль от продаж", "90.9", "99", r2(result), "Итог продаж за " MONTHNAME[m], "profit on sales: 90.9 99")
+  else simple(n, "Закрытие месяца", "Убыток от продаж", "99", "90.9", r2(-result), "Итог продаж за " MONTHNAME[m], "loss on sales: 99 90.9")
   other = (TD["91.2"] - MD912) - (TC["91.1"] - MC911)
   MD912 = TD["91.2"]; MC911 = TC["91.1"]
-  simple(n, "Закрытие месяца", "Результат прочих операций", "99", "91.9", r2(other), "Прочие за " MONTHNAME[m], "other income and expenses: 99 91.9")
+  if (other >= 0) simple(n, "Закрытие месяца", "Прочие расходы за месяц", "99", "91.9", r2(other), "Прочие за " MONTHNAME[m], "other expenses exceed other income: 99 91.9")
+  else simple(n, "Закрытие месяца", "Прочие доходы за месяц", "91.9", "99", r2(-other), "Прочие за " MONTHNAME[m], "other income exceeds other expenses: 91.9 99")
   if (DEBUG) printf "  result %.0f other %.0f\n", result, other > "/dev/stderr"
   QPROFIT += r2(result) - r2(other)
   if (m % 3 == 0) {
