@@ -723,6 +723,36 @@ TEST_F(Toolkit, ClickOnTheCloseBoxActsAsEsc) {
   KILLWIN(w);
 }
 
+TEST_F(Toolkit, CloseBoxAndWindowRowsHaveTheirHints) {
+  optflags::G.PROGREGIM = 1;
+  WINTYPE w;
+  CREATEWIN(w, 10, 12, 50, 20);
+  SETWINCOLOR(w, 0, 7);
+  SETWINHEAD(w, "Окно"_866, 15, 1);
+  SETWINFRAME(w, 4);
+  OPENWIN(w, false);
+  std::string on_box, on_bottom;
+  auto rows = [] {
+    std::string r;
+    for (int y = 1; y <= 32; ++y) r += testing::HeadlessScreen::row(y) + "\n";
+    return r;
+  };
+  screen.device.push_wait(30);
+  screen.device.push_move(11, 12);
+  screen.device.push_wait(400);
+  screen.device.push_action([&](pcrt::HeadlessDevice&) { on_box = rows(); });
+  screen.device.push_move(30, 20);
+  screen.device.push_wait(400);
+  screen.device.push_action([&](pcrt::HeadlessDevice&) { on_bottom = rows(); });
+  screen.script("<Esc>");
+  WAITEVENT();
+  EXPECT_NE(on_box.find("чтобы закpыть окно."), std::string::npos) << on_box;
+  EXPECT_NE(on_bottom.find("\"Стpелка вниз\""), std::string::npos) << on_bottom;
+  CLOSEWIN(w);
+  KILLWIN(w);
+  optflags::G.PROGREGIM = 0;
+}
+
 TEST(Calendar, WeekdaysAreRightBefore1990Too) {
   EXPECT_EQ(clnd2::first_weekday(11, 1990), 4);  // Thursday
   EXPECT_EQ(clnd2::first_weekday(9, 2002), 7);   // Sunday
