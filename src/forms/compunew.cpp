@@ -50,13 +50,7 @@ std::string RPTEXT(std::string_view name) {
 
 namespace {
 
-const std::string_view ARRAY_LETTER_EXPECTED = " Должна идти латинская буква (имя массива) или %"_866;
-
-bool expr() {
-  EXPRESSION();
-  return !failed();
-}
-
+// A comma with a message of its own (REWIND FACTS RANGE spells it with a Latin a).
 bool separator(std::string_view message) {
   if (CH != ',') {
     COMPILER_ERR(message);
@@ -65,7 +59,6 @@ bool separator(std::string_view message) {
   NEXTCH();
   return true;
 }
-bool comma() { return separator("Должна идти \",\""_866); }
 
 bool at_statement_end() { return CH == END_OF_LINE || CH == ';'; }
 
@@ -138,7 +131,7 @@ bool variable_name(char& c1, char& c2) {
 // An array letter, upper-cased; 0 after the error when there is none.
 char array_letter() {
   if (!ISLETTER(CH)) {
-    COMPILER_ERR(ARRAY_LETTER_EXPECTED);
+    COMPILER_ERR(array_letter_expected());
     return 0;
   }
   char x = upcase_latin(CH);
@@ -223,8 +216,8 @@ void pattern_item() {
     output_item();
   } else if (CH == '`') {
     NEXTCH();
-    if (expr()) PUSH_REAL(3);
-  } else if (expr()) {
+    if (expr_ok()) PUSH_REAL(3);
+  } else if (expr_ok()) {
     PUSH_REAL(1);
   }
 }
@@ -234,8 +227,8 @@ int field_pairs() {
   int groups = 0;
   while (CH == '{') {
     NEXTCH();
-    if (!expr() || !comma()) return groups;
-    if (!expr()) return groups;
+    if (!expr_ok() || !comma_ok()) return groups;
+    if (!expr_ok()) return groups;
     if (CH != '}') {
       COMPILER_ERR("Должна идти \"}\""_866);
       return groups;
@@ -305,7 +298,7 @@ void compile_assignment() {
   if (!variable_name(c1, c2)) return;
   NEXTCH();  // over the name
   NEXTCH();  // over the '=', which is not verified
-  if (!expr()) return;
+  if (!expr_ok()) return;
   SET_VAR(c1, c2);
   if (c1 == '$') COMP_OUTSUMMA_FLAG = true;
   last_set_c1 = c1;
@@ -326,7 +319,7 @@ void compile_if() {
     e.FORDEPTH = FOR_STACK;
     e.WHILEDEPTH = WHILE_STACK;
   }
-  if (!expr()) return;
+  if (!expr_ok()) return;
   const IfEntry& e = current_if();
   jump_when_false(label('e', e.COUNTER, IF_STACK, 1));
   split_after_condition();
@@ -347,7 +340,7 @@ void compile_else() {
   emit_named(cmd::GOTO, label('d', e.COUNTER, IF_STACK));
   emit_named(cmd::NOP, label('e', e.COUNTER, IF_STACK, e.BRANCH));
   if (elseif) {
-    if (!expr()) return;
+    if (!expr_ok()) return;
     ++e.BRANCH;
     jump_when_false(label('e', e.COUNTER, IF_STACK, e.BRANCH));
   } else {
@@ -393,7 +386,7 @@ void compile_while() {
     e->FORDEPTH = FOR_STACK;
   }
   emit_named(cmd::NOP, label('w', e->COUNTER, WHILE_STACK));
-  if (!expr()) return;
+  if (!expr_ok()) return;
   jump_when_false(label('h', e->COUNTER, WHILE_STACK));
   split_after_condition();
 }
@@ -451,7 +444,7 @@ void compile_for() {
   e->C2 = last_set_c2;
   e->DIRECTION = direction;
   emit_named(cmd::NOP, label('f', e->COUNTER, FOR_STACK));
-  if (!expr()) return;
+  if (!expr_ok()) return;
   PCMD_TYPE p = emit(cmd::CMP_GOTO);
   p->C1 = e->C1;
   p->C2 = e->C2;
@@ -551,7 +544,7 @@ void compile_account_loop() {
   DO_OP('+');
   SET_VAR('N', ':');
   PUSH_VAR('N', ':');
-  if (!expr()) return;
+  if (!expr_ok()) return;
   ALLOC_PUTARR('>');
   DO_OP(cmd::POP_STACK);
   PUSH_VAR('N', ':');
@@ -582,7 +575,7 @@ void compile_posting() {
   }
   PUSH_LITERAL(debit);
   PUSH_LITERAL(credit);
-  if (expr()) DO_OP(cmd::POSTING);
+  if (expr_ok()) DO_OP(cmd::POSTING);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -605,7 +598,7 @@ void compile_fact() {
   int values = 0;
   int piece = 2;
   while (!at_statement_end()) {
-    if (!expr()) return;
+    if (!expr_ok()) return;
     ++values;
     if (!next_piece(proto, piece)) break;
   }
@@ -678,7 +671,7 @@ void compile_rewind() {
       DO_OP(cmd::REWIND_FACTS);
     } else if (ISKEYWORD("RANGE")) {
       NEXTCHN(5);
-      if (expr() && separator("Должнa идти \",\""_866) && expr()) DO_OP(cmd::REWIND_RANGE);
+      if (expr_ok() && separator("Должнa идти \",\""_866) && expr_ok()) DO_OP(cmd::REWIND_RANGE);
     } else {
       COMPILER_ERR("Должен идти RANGE или конец стpоки"_866);
     }
@@ -697,7 +690,7 @@ void compile_sort() {
   NEXTCHN(4);
   if (ISKEYWORD("BUFFER")) {
     NEXTCHN(6);
-    if (expr()) DO_OP(cmd::SORT_BUFFER);
+    if (expr_ok()) DO_OP(cmd::SORT_BUFFER);
   } else if (ISKEYWORD("ARRAY")) {
     NEXTCHN(5);
     char x = array_letter();
@@ -724,7 +717,7 @@ void matrix_statement(int keyword_length, int letters, bool distinct, unsigned c
   NEXTCHN(keyword_length);
   std::string names;
   for (int i = 0; i < letters; ++i) {
-    if (i > 0 && !comma()) return;
+    if (i > 0 && !comma_ok()) return;
     char x = array_letter();
     if (!x) return;
     if (distinct && names.find(x) != std::string::npos) {
@@ -734,7 +727,7 @@ void matrix_statement(int keyword_length, int letters, bool distinct, unsigned c
     names += x;
   }
   for (char x : names) PUSH_LITERAL(std::string(1, x));
-  if (comma() && expr()) DO_OP(code);
+  if (comma_ok() && expr_ok()) DO_OP(code);
 }
 }  // namespace
 

@@ -229,6 +229,12 @@ void DO_OP(unsigned char code);
 void emit_text(unsigned char code, std::string_view text);   // print, error, push-string
 void emit_named(unsigned char code, std::string_view name);  // labels, jumps, loops
 
+// Shared by the statement compilers; each returns false after an error.
+bool expr_ok();   // EXPRESSION
+bool comma_ok();  // a comma and the blanks after it; otherwise the missing-comma error
+// The message for a missing array or image letter.
+std::string_view array_letter_expected();
+
 void COMPILER_ERR(std::string_view message);
 bool CHECK_PREDEF_VAR(char c1, char c2);
 inline bool failed() { return !COMP_ERR.empty(); }

@@ -95,8 +95,6 @@ constexpr FUNCTION LONG_FUNCTIONS[] = {
     {"ANTIDA", '8', '5', 85, Args::E1},
 };
 
-const std::string_view ARRAY_LETTER_EXPECTED = " Должна идти латинская буква (имя массива) или %"_866;
-
 bool expect(char c, std::string_view message) {
   if (CH != c) {
     COMPILER_ERR(message);
@@ -105,13 +103,7 @@ bool expect(char c, std::string_view message) {
   NEXTCH();
   return true;
 }
-bool comma() { return expect(',', "Должна идти \",\""_866); }
 bool closing() { return expect(']', "Должна идти \"]\""_866); }
-
-bool expr() {
-  EXPRESSION();
-  return !failed();
-}
 
 // An account argument. Which must name an existing account is decided by the function: every
 // function that reads an account's balances, turnovers, names, parameters or subaccounts checks
@@ -131,43 +123,43 @@ bool arguments(const FUNCTION& f) {
     case Args::NONE:
       return true;
     case Args::E1:
-      return expr();
+      return expr_ok();
     case Args::E2:
-      return expr() && comma() && expr();
+      return expr_ok() && comma_ok() && expr_ok();
     case Args::E3:
-      return expr() && comma() && expr() && comma() && expr();
+      return expr_ok() && comma_ok() && expr_ok() && comma_ok() && expr_ok();
     case Args::ACC:
       return acc();
     case Args::ACC_E:
-      return acc() && comma() && expr();
+      return acc() && comma_ok() && expr_ok();
     case Args::ACC_OPT1:
-      return acc() && (CH != ',' || (comma() && expr()));
+      return acc() && (CH != ',' || (comma_ok() && expr_ok()));
     case Args::ACC_OPT2:
-      return acc() && (CH != ',' || (comma() && expr() && comma() && expr()));
+      return acc() && (CH != ',' || (comma_ok() && expr_ok() && comma_ok() && expr_ok()));
     case Args::ACC_UPTO2:
-      return acc() && (CH != ',' || (comma() && expr() && (CH != ',' || (comma() && expr()))));
+      return acc() && (CH != ',' || (comma_ok() && expr_ok() && (CH != ',' || (comma_ok() && expr_ok()))));
     case Args::ACC2:
-      return acc() && comma() && acc();
+      return acc() && comma_ok() && acc();
     case Args::ACC2_OPT2:
-      return acc() && comma() && acc() && (CH != ',' || (comma() && expr() && comma() && expr()));
+      return acc() && comma_ok() && acc() && (CH != ',' || (comma_ok() && expr_ok() && comma_ok() && expr_ok()));
     case Args::FREE_ACC:
       return acc(false);
     case Args::WORDS:
-      if (!expr()) return false;
+      if (!expr_ok()) return false;
       if (CH != ',') {
         PUSH_ACNT("", nullptr);
         return true;
       }
-      return comma() && acc(false);
+      return comma_ok() && acc(false);
     case Args::MENU: {
-      if (!expr() || !comma() || !expr()) return false;
+      if (!expr_ok() || !comma_ok() || !expr_ok()) return false;
       int items = 1;
       while (CH != ']') {
         if (CH != ',') {
           COMPILER_ERR("Должна идти \",\" или \"]\""_866);
           return false;
         }
-        if (!comma() || !expr()) return false;
+        if (!comma_ok() || !expr_ok()) return false;
         ++items;
       }
       PUSH_REAL(items);
@@ -178,33 +170,33 @@ bool arguments(const FUNCTION& f) {
         PUSH_REAL(0);
         return true;
       }
-      if (!(expr() && comma() && expr() && comma() && expr())) return false;
+      if (!(expr_ok() && comma_ok() && expr_ok() && comma_ok() && expr_ok())) return false;
       PUSH_REAL(3);
       return true;
     case Args::SET:
-      if (!(acc(false) && comma() && expr())) return false;
+      if (!(acc(false) && comma_ok() && expr_ok())) return false;
       internal();
-      return comma() && expr();
+      return comma_ok() && expr_ok();
     case Args::GET:
-      if (!(acc(false) && comma() && expr())) return false;
+      if (!(acc(false) && comma_ok() && expr_ok())) return false;
       internal();
-      return CH != ',' || (comma() && expr() && (CH != ',' || (comma() && expr())));
+      return CH != ',' || (comma_ok() && expr_ok() && (CH != ',' || (comma_ok() && expr_ok())));
     case Args::SED:
-      if (!expr()) return false;
+      if (!expr_ok()) return false;
       internal();
-      return comma() && expr();
+      return comma_ok() && expr_ok();
     case Args::GED:
-      if (!expr()) return false;
+      if (!expr_ok()) return false;
       internal();
       return true;
     case Args::DET:
       if (!ISLETTER(CH)) {
-        COMPILER_ERR(ARRAY_LETTER_EXPECTED);
+        COMPILER_ERR(array_letter_expected());
         return false;
       }
       PUSH_LITERAL(std::string(1, upcase_latin(CH)));
       NEXTCH();
-      return comma() && expr();
+      return comma_ok() && expr_ok();
   }
   return false;
 }
@@ -249,7 +241,7 @@ void array_element() {
     return;
   }
   NEXTCH();
-  if (!expr()) return;
+  if (!expr_ok()) return;
   if (CH == ']') {
     ALLOC_GETARR(name);
     NEXTCH();
@@ -257,7 +249,7 @@ void array_element() {
   }
   while (CH == ',') {
     NEXTCH();
-    if (!expr()) return;
+    if (!expr_ok()) return;
     ALLOC_PUTARR(name);
   }
   closing();

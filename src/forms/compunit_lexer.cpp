@@ -399,6 +399,22 @@ void EXPRESSION() {
   }
 }
 
+bool expr_ok() {
+  EXPRESSION();
+  return !failed();
+}
+
+bool comma_ok() {
+  if (CH != ',') {
+    COMPILER_ERR("Должна идти \",\""_866);
+    return false;
+  }
+  NEXTCH();
+  return true;
+}
+
+std::string_view array_letter_expected() { return " Должна идти латинская буква (имя массива) или %"_866; }
+
 // ---------------------------------------------------------------------------------------------
 // Account references
 

@@ -14,25 +14,9 @@ using compunew::FOR_STACK;
 using compunew::IF_STACK;
 using compunew::WHILE_STACK;
 
-const std::string_view ARRAY_LETTER_EXPECTED = " Должна идти латинская буква (имя массива) или %"_866;
-
 constexpr unsigned char POSTING_MARK = 0xB1;  // the posting statement's character
 
 bool at_statement_end() { return CH == END_OF_LINE || CH == ';'; }
-
-bool expr() {
-  EXPRESSION();
-  return !failed();
-}
-
-bool comma() {
-  if (CH != ',') {
-    COMPILER_ERR("Должна идти \",\""_866);
-    return false;
-  }
-  NEXTCH();
-  return true;
-}
 
 // Moves the scanner past the end of the line: the statement took the rest of it.
 void take_rest_of_line() {
@@ -71,27 +55,27 @@ void compile_error_statement() {
 // DELETEOBSOLETE e1, e2.
 void compile_deleteobsolete() {
   NEXTCHN(14);
-  if (expr() && comma() && expr()) DO_OP(cmd::DELETEOBSOLETE);
+  if (expr_ok() && comma_ok() && expr_ok()) DO_OP(cmd::DELETEOBSOLETE);
 }
 
 // An image statement: the image's letter, then a fixed number of values.
 void compile_image(int keyword_length, int values, unsigned char code) {
   NEXTCHN(keyword_length);
   if (!ISLETTER(CH)) {
-    COMPILER_ERR(ARRAY_LETTER_EXPECTED);
+    COMPILER_ERR(array_letter_expected());
     return;
   }
   PUSH_LITERAL(std::string(1, upcase_latin(CH)));
   NEXTCH();
   for (int i = 0; i < values; ++i)
-    if (!comma() || !expr()) return;
+    if (!comma_ok() || !expr_ok()) return;
   DO_OP(code);
 }
 
 // PRINTSTR e, PRINTSTR e TO [>|>>] FILE f.
 void compile_printstr() {
   NEXTCHN(8);
-  if (!expr()) return;
+  if (!expr_ok()) return;
   if (at_statement_end()) {
     DO_OP(cmd::PRINTSTR);
     return;
@@ -115,24 +99,24 @@ void compile_printstr() {
     return;
   }
   NEXTCHN(4);
-  if (expr()) DO_OP(code);
+  if (expr_ok()) DO_OP(code);
 }
 
 void compile_renamefile() {
   NEXTCHN(10);
-  if (!expr()) return;
+  if (!expr_ok()) return;
   if (!ISKEYWORD("TO")) {
     COMPILER_ERR("После RENAMEFILE s должно следовать TO"_866);
     return;
   }
   NEXTCHN(2);
-  if (expr()) DO_OP(cmd::RENAMEF);
+  if (expr_ok()) DO_OP(cmd::RENAMEF);
 }
 
 // A file statement of one expression.
 void compile_file_statement(int keyword_length, unsigned char code) {
   NEXTCHN(keyword_length);
-  if (expr()) DO_OP(code);
+  if (expr_ok()) DO_OP(code);
 }
 
 // Ends the current list with a section mark and starts the section's own list.
@@ -250,7 +234,7 @@ void compile_conditional_line() {
   DO_OP(cmd::IF);
   NEXTCH();
   if (CH == END_OF_LINE) return;
-  if (!expr()) return;
+  if (!expr_ok()) return;
   DO_OP(cmd::NEXTIF);
   if (CH == END_OF_LINE) return;
   for (int i = 0; i < COMP_POS - 1; ++i) SOURCE.set_char(static_cast<std::size_t>(i), ' ');
@@ -352,7 +336,7 @@ bool compile_statement(READONLYTYPE readonly, int index) {
       compunew::compile_account_loop();
     } else if (CH1 == ':') {
       compile_label();
-    } else if (expr()) {
+    } else if (expr_ok()) {
       DO_OP(cmd::POP_STACK);
     }
     return true;

@@ -227,6 +227,8 @@ TEST_F(FormFiles, CheckCommandReportsTheFirstError) {
   r = testing::run_command(tool + " check " + dir_.path() + " ok 2>&1");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "first.rpt:1:2: Неожиданный символ\n");
+  r = testing::run_command(tool + " check --coefficient " + dir_.path() + " ok 2>&1");
+  EXPECT_EQ(r.status, 0) << r.out;  // a coefficient file is compiled without first.rpt
 
   r = testing::run_command(tool + " encipher " + dir_.path() + " ok.rpt sec.rpt 2>&1");
   EXPECT_EQ(r.status, 0) << r.out;
