@@ -208,6 +208,18 @@ TEST(DemoBuild, FailsLoudlyOnABrokenSource) {
   EXPECT_NE(r.out.find("unknown field colour"), std::string::npos) << r.out;
 }
 
+// The committed month texts are what demo/operations.awk writes (any awk writes the same).
+TEST(DemoSources, OperationsAreWhatTheGeneratorWrites) {
+  testing::WorkDir out;
+  auto r = run_command("LC_ALL=C awk -v DIR=" + out.path() + " -f " + SOURCE + "/demo/operations.awk 2>&1");
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* month : MONTH_FILES) {
+    std::string name = std::string(month) + ".txt", committed;
+    ASSERT_TRUE(fio::read_file(SOURCE + "/demo/operations/" + name, committed));
+    EXPECT_TRUE(out.read(name) == committed) << name << " is not what demo/generate-operations writes";
+  }
+}
+
 // --- Rule texts -------------------------------------------------------------------------------------
 
 // Keywords compare folded, as the rule compiler compares them.
