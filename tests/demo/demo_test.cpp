@@ -430,6 +430,11 @@ void check_node(const CASTYPE& n, std::string vars, bool in_loop, int& postings,
       EXPECT_EQ(siblings, 1) << "a question branch has no siblings";
       rulesu::Refusal r = rulesu::GETQRESULT(name, nullptr);
       EXPECT_FALSE(r) << utf8(r.text);
+      // Rule compilation compiles a question's name as one line of a coefficient file.
+      compunit::PCMD_TYPE line = nullptr;
+      compunit::COMPILE_STRING(name, line, compunit::COEFFICIENT_FILE);
+      EXPECT_EQ(utf8(compunit::COMP_ERR.view()), "");
+      compunit::ERASE_PROG(line);
       vars += rulesu::QRESULT.VAR1;
       vars += rulesu::QRESULT.VAR2;
     } else if (name[0] == '<' || name[0] == '>') {
@@ -477,6 +482,10 @@ void check_node(const CASTYPE& n, std::string vars, bool in_loop, int& postings,
     });
     e.value();
     EXPECT_EQ(e.error(), "");
+    compunit::PCMD_TYPE program = nullptr;
+    compunit::COMPILE_EXPR(r.third, program);
+    EXPECT_EQ(utf8(compunit::COMP_ERR.view()), "") << "the forms compiler takes the expression";
+    compunit::ERASE_PROG(program);
   }
   if (has_posting) {
     ++types;
@@ -486,8 +495,10 @@ void check_node(const CASTYPE& n, std::string vars, bool in_loop, int& postings,
 
 TEST_F(DemoTest, RuleTextsFollowTheRuleSyntax) {
   load_all();
-  // COMPILETREE: arrives with rule compilation; from then on the demo's tree is compiled here
-  // too, which checks the expressions with the forms compiler itself.
+  compunit::START_UNIT();
+  // COMPILETREE: arrives with rule compilation; then the demo's whole tree is compiled here.
+  // Until then the expressions and question lines go through the forms compiler, and the
+  // account words through the checks that rule compilation makes.
   int postings = 0, types = 0;
   check_node(*rulesu::RULES, "", false, postings, types);
   EXPECT_GE(types, 30);
