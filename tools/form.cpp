@@ -3,6 +3,11 @@
 //       compiles FORM of WORKDIR (first.rpt in front of a report form); prints nothing and
 //       exits 0 when it compiles, else "FILE:LINE:COLUMN: message" and exits 1; --list prints
 //       the command lists; --coefficient compiles FORM as a coefficient file
+//   tovrk-form run [--coefficient] [--keys SCRIPT] [--vars] [--no-esc] WORKDIR FORM
+//       compiles FORM and runs it on the headless screen, questions answered from the keys
+//       script (tovrk-headless syntax; Esc once it is used up); a compile or run-time error
+//       prints "FILE:LINE:COLUMN: message" and exits 1; --vars prints the variables; --no-esc
+//       gives no Esc after the script (the form runs to its end)
 //   tovrk-form encipher WORKDIR PLAIN ENCIPHERED
 //       writes the enciphered form of PLAIN, with the work directory's key
 //   tovrk-form newkey WORKDIR
@@ -18,6 +23,7 @@
 #include "facts/facts.h"
 #include "forms/compunew.h"
 #include "forms/compunit.h"
+#include "form/run.h"
 #include "frame/index.h"
 #include "frame/optflags.h"
 
@@ -29,6 +35,7 @@ using namespace tov::compunit;
 int usage() {
   std::fprintf(stderr,
                "usage: tovrk-form check [--list] [--coefficient] WORKDIR FORM\n"
+               "       tovrk-form run [--coefficient] [--keys SCRIPT] [--vars] [--no-esc] WORKDIR FORM\n"
                "       tovrk-form encipher WORKDIR PLAIN ENCIPHERED\n"
                "       tovrk-form newkey WORKDIR\n");
   return 2;
@@ -152,6 +159,7 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "check") return check(args);
+  if (command == "run") return tov::formtool::run(args);
   if (command == "encipher" && args.size() == 3) return encipher(args[0], args[1], args[2]);
   if (command == "newkey" && args.size() == 1) return newkey(args[0]);
   return usage();

@@ -270,6 +270,52 @@ bool decipher_form(std::string_view bytes, const FormKey& key, std::string& text
 // Enciphers a plain form text (lines ended by LF) starting at table position start (0-based).
 std::string encipher_form(std::string_view text, const FormKey& key, std::size_t start);
 
+// Evaluates one expression text (the calculator, the account filter): compiled, run keeping the
+// variables and the arrays, and erased. The number goes to EXPR_VALUE; a text result is reported
+// through COMP_ERR as the text in double quotes, with EXPR_VALUE 0.
+void EVAL_EXPR(std::string_view text);
+
+// ---------------------------------------------------------------------------------------------
+// The interpreter
+
+// One entry of the value stack: a value ('r') with the variable it came from, or an account
+// reference ('a') with its code as written and the record found when compiled.
+struct VALUETYPE {
+  char KIND = 'r';
+  char N1 = ' ', N2 = ' ';   // the variable the value came from ('$' ' ' for $)
+  double NUMBER = 0;         // the number, or TEXT_MARKER for a text
+  account::ACNTTYPE* ACCOUNT = nullptr;
+  STR10 CODE;
+  ShortString<255> TEXT;
+};
+constexpr int STACK_ENTRIES = 72;  // values a statement may have pending at once
+constexpr int CALL_DEPTH = 20;     // CALLs that may be open at once
+constexpr int POLL_JUMPS = 32000;  // every so many jumps the keyboard is polled for Esc
+
+extern double COMPUTER_DOUBLE_VALUE;      // number of the top entry when a list ran to its end
+extern ShortString<255> COMPUTER_STRING_VALUE;
+extern double EXPR_VALUE;                 // number of stack entry 1 after every run
+extern bool EVERYF_ENABLED;               // section headings may run (forms menu, balancing)
+extern bool DO_NOT_FREE_ARRAYS;           // the next run keeps the arrays (EVAL_EXPR)
+extern std::uint32_t GOTOCOUNT;           // jumps made, for the Esc poll
+extern bool RDTF;                         // the running command is timed
+extern ShortString<80> PROV_MESSAGE;      // the posting message buffer
+// Executions per command code (0..255) and per built-in function (256 + its number), counted
+// while profiling is on; the command profile of coefficient files reads it.
+extern std::array<std::uint64_t, 512> CMD_COUNTS;
+
+// Runs a command list. INITVARTYPE 0 reinitialises the variables first (report forms only);
+// file_name becomes "first.rpt" when a run-time error lies in a command compiled from it.
+// COMP_ERR is empty after a normal end or STOP.
+void COMPUTER(PCMD_TYPE list, INITVARTYPE initvar, READONLYTYPE readonly, std::string& file_name);
+// Ends the run with a message placed at the command's line, column and file.
+void COMPUTER_ERR(PCMD_TYPE c, std::string_view message);
+// The subaccount the account reference # denotes: that of the account loop in progress, or nil.
+account::ACNTTYPE* LOOP_SUBACCOUNT();
+// The forms language's start in the main body: both variable contexts initialised, VAR1
+// loaded, the command counts cleared.
+void INIT_COMP_UNIT();
+
 // Phase-1 start: no compiler error, no PROLOG.
 void START_UNIT();
 

@@ -79,7 +79,8 @@ void MAIN_BODY(int argc, char** argv) {
   // INIT_CROSS_UNIT: arrives with the correspondence table.
   mmenu::DETECT_YEAR();
   doc::INIT_DOC_UNIT();
-  // INIT_EDIT_UNIT, INIT_COMP_UNIT, INIT_EXTRD_UNIT: arrive with their modules.
+  // INIT_EDIT_UNIT, INIT_EXTRD_UNIT: arrive with their modules.
+  compunit::INIT_COMP_UNIT();
   // STARTMAINMENU: arrives with the main menu. Until then the start-up reports what it found.
   std::printf("tovrk: work directory %s, working year %s; the main menu is not built yet\n",
               optflags::WORKDIRNAME.str().c_str(), mmenu::YEARSTRING_.str().c_str());

@@ -1,0 +1,99 @@
+// The interpreter's machine: one run of a command list. Used by the interpreter's source files
+// only; the entry points are in compunit.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "forms/compunit.h"
+#include "ui/winmenu.h"
+
+namespace tov::compunit::run {
+
+// Whether the commands of this code are timed in straight runs rather than one by one.
+bool cheap_command(unsigned char code);
+
+// Timing of a run: the commands from run_start on, run_length of them, began at t0. The time
+// of each straight run is kept in a tally of that run, shared out among its commands and counted
+// in CMD_COUNTS when the tally is flushed (at the end, or when another run takes its place).
+struct RunTally {
+  PCMD_TYPE start = nullptr;
+  std::uint32_t length = 0;
+  std::uint64_t ticks = 0;
+  std::uint64_t times = 0;
+};
+struct Timer {
+  PCMD_TYPE run_start = nullptr;
+  std::uint32_t run_length = 0;
+  std::uint64_t t0 = 0;
+  std::array<RunTally, 64> tallies{};
+  void start(PCMD_TYPE first);
+  // Ends the run at the current moment; a new run begins at next.
+  void close_run(PCMD_TYPE next);
+  // Drops the time since t0 (the user was answering, or commands were skipped); a new run
+  // begins at next. The executed command, if any, is counted.
+  void skip_to(PCMD_TYPE next, PCMD_TYPE executed = nullptr);
+  void flush(RunTally& e);
+  void finish();  // the last run closed, every tally shared out
+};
+
+// Polls the keyboard once without the idle sleep of the event wait (the form is busy, not
+// waiting) and reads a waiting key: true when it was Esc.
+bool ESC_PENDING();
+
+struct Machine {
+  PCMD_TYPE head = nullptr;     // the list being run: labels are searched in it
+  PCMD_TYPE current = nullptr;  // the command being executed
+  PCMD_TYPE next = nullptr;     // the command to run after it
+  READONLYTYPE readonly = REPORT_FORM;
+  bool active = true;           // false while a conditional line is skipped
+  bool stopped = false;         // STOP ended the run
+  bool comma_at_entry = false, cents_at_entry = false;
+  int sp = 0;                                     // entries 1..sp are in use
+  std::array<VALUETYPE, STACK_ENTRIES + 1> stack{};
+  int depth = 0;                                  // open CALLs
+  std::array<PCMD_TYPE, CALL_DEPTH> calls{};
+  bool questions_open = false;
+  winmenu::WINTYPE questions;                     // the form-questions window
+
+  void run_loop();
+  bool step(PCMD_TYPE c);
+  bool execute(PCMD_TYPE c);
+
+  // Each of these returns false when the run ends (COMP_ERR set by fail).
+  bool fail(std::string_view message);
+  bool fail_not_yet(std::string_view what);
+  bool need(int n);
+  bool push_number(double x);
+  bool push_text(std::string_view text);
+  bool push_variable(char c1, char c2);
+  bool set_variable(char c1, char c2);
+  bool pop_number(double& x);
+  bool pop_two_numbers(double& a, double& b);
+  bool replace_top(double x);
+
+  bool op_plus();
+  template <unsigned char OP>
+  bool op_arith();
+  bool op_unary(unsigned char op);
+  bool op_compare(unsigned char op);
+  bool op_in_range();
+
+  PCMD_TYPE label_of(PCMD_TYPE c);
+  bool jump(PCMD_TYPE c);
+  bool cmp_goto(PCMD_TYPE c);
+  bool inc_goto(PCMD_TYPE c);
+  bool call(PCMD_TYPE c);
+  bool ret();
+  bool account_loop(PCMD_TYPE c);
+  bool function(PCMD_TYPE c);
+
+  bool question(PCMD_TYPE c);
+  void open_questions();
+  void close_questions();
+};
+
+}  // namespace tov::compunit::run
