@@ -128,7 +128,7 @@ void SELECTCLND(std::int16_t month, bool first) {
     } else if (k == 187) {
       // HELP("CALE"): arrives with the help viewer.
     } else if (k == 189) {
-      // The calculator (CALCVALUE := CALC(0)): arrives with the forms interpreter.
+      winmenu::CALCVALUE = winmenu::CALC(0);
     } else if (k == 199) {
       day = 1;
     } else if (k == 207) {

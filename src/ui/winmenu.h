@@ -218,5 +218,8 @@ void EDSHORTINT(std::int8_t& value, std::uint8_t width);
 void EDREAL(double& value, std::uint8_t width, std::int32_t decimals);
 void ASKSTRINGVALUE(std::string_view prompt, std::string& text, std::uint8_t width);
 void ASKREALVALUE(std::string_view prompt, double& value, double decimals);
+// The calculator: the value computed when it is left with F10 (EVENT.key is then 196), the start
+// value otherwise. Its last shown result stays in LASTCALCSTRING.
+double CALC(double start);
 
 }  // namespace tov::winmenu

@@ -77,9 +77,34 @@ bool parse_amount(std::string_view s, double& v) {
   return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v);
 }
 
+// F3 in a field: the calculator; when it is left with F10 its result replaces the text (blanks
+// around it removed, cut to the width, trailing zero decimals and then a bare full stop dropped:
+// 100. becomes 100, 12.50 becomes 12.5).
+bool calculator_result(std::string& text, std::uint8_t width) {
+  CALC(0);
+  if (EVENT.key != 196) return false;
+  std::string r = LASTCALCSTRING.str();
+  const std::size_t b = r.find_first_not_of(' ');
+  r = b == std::string::npos ? std::string() : r.substr(b);
+  r = STRIPSTR(r).substr(0, width);
+  if (r.find('.') != std::string::npos) {
+    while (!r.empty() && r.back() == '0') r.pop_back();
+    if (!r.empty() && r.back() == '.') r.pop_back();
+  }
+  text = r;
+  return true;
+}
+
+// A calculator result for an integer field: rounded, and kept within the field's range.
+std::int64_t rounded_within(double x, std::int64_t lo, std::int64_t hi) {
+  if (!(x >= static_cast<double>(lo))) return lo;
+  if (!(x <= static_cast<double>(hi))) return hi;
+  return std::llround(x);
+}
+
 // The shared loop of the number fields: shows the value, edits it, reads it back.
-template <class Show, class Read>
-void number_field(std::uint8_t width, bool amount, Show show, Read read) {
+template <class Show, class Read, class Calc>
+void number_field(std::uint8_t width, bool amount, Show show, Read read, Calc calc) {
   std::int32_t x = pcrt::WHEREX(), y = pcrt::WHEREY();
   for (;;) {
     pcrt::POTOXY(x, y);
@@ -91,9 +116,8 @@ void number_field(std::uint8_t width, bool amount, Show show, Read read) {
     else
       EDINTLN(text, width);
     read(text);
-    // F3 puts the calculator's result for the field's value into it (CALC): arrives with the
-    // forms interpreter; until then F3 goes back to editing.
     if (EVENT.key != 189) break;
+    calc();  // F3: the calculator's result for the field's value, then editing again
   }
   pcrt::POTOXY(x, y);
   pcrt::PRITE(show());
@@ -157,9 +181,12 @@ void EDLINE(std::string& text, std::uint8_t width, std::uint8_t x, std::uint8_t 
           draw_field(text, p, width, x, y);
         }
       } else if (k == 189) {
-        // F3 opens the calculator and, when it is left with F10, puts its result
-        // (LASTCALCSTRING) into the field (CALC): arrives with the forms interpreter.
-        CLEAREVENT();
+        if (!INSIDECALCFLAG && calculator_result(text, width)) {
+          p = MIN(static_cast<std::int32_t>(text.size()), width);
+          colours(31, 32);
+          draw_field(text, 0, width, x, y);
+        }
+        CLEAREVENT();  // editing goes on
       }
     }
     first_key = false;
@@ -198,7 +225,8 @@ void EDINT(std::int32_t& value, std::uint8_t width) {
       [&](const std::string& t) {
         std::int64_t v;
         if (parse_integer(t, v) && v >= INT32_MIN && v <= INT32_MAX) value = static_cast<std::int32_t>(v);
-      });
+      },
+      [&] { value = static_cast<std::int32_t>(rounded_within(CALC(value), INT32_MIN, INT32_MAX)); });
 }
 
 void EDSHORTINT(std::int8_t& value, std::uint8_t width) {
@@ -207,7 +235,8 @@ void EDSHORTINT(std::int8_t& value, std::uint8_t width) {
       [&](const std::string& t) {
         std::int64_t v;
         if (parse_integer(t, v) && v >= -128 && v <= 127) value = static_cast<std::int8_t>(v);
-      });
+      },
+      [&] { value = static_cast<std::int8_t>(rounded_within(CALC(value), -128, 127)); });
 }
 
 void EDREAL(double& value, std::uint8_t width, std::int32_t decimals) {
@@ -216,7 +245,8 @@ void EDREAL(double& value, std::uint8_t width, std::int32_t decimals) {
       [&](const std::string& t) {
         double v;
         if (parse_amount(t, v)) value = v;
-      });
+      },
+      [&] { value = CALC(value); });
 }
 
 namespace {

@@ -317,7 +317,7 @@ void OPENMENU(MENUTYPE& menu, std::string_view title, std::int32_t x, std::int32
     } else if (k == 187) {
       // HELP with the current line's text as the context: arrives with the help viewer.
     } else if (k == 189) {
-      // CALCVALUE := CALC(0), the calculator: arrives with the forms interpreter.
+      CALCVALUE = CALC(0);
       EVENT.pending = false;
     } else if (months && (k == 32 || k == 190 || k == 191)) {
       if (months_key(m, by_mouse)) break;
