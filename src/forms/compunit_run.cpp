@@ -295,13 +295,15 @@ template <unsigned char OP>
     }
     default: break;
   }
-  return push_number(r);
+  ++sp;  // the result takes the left operand's entry
+  return replace_top(r);
 }
 
 [[gnu::always_inline]] inline bool Machine::op_unary(unsigned char op) {
   double a;
   if (!pop_number(a)) return false;
-  return push_number(op == '~' ? (truth(a) ? 0 : 1) : -a);
+  ++sp;
+  return replace_top(op == '~' ? (truth(a) ? 0 : 1) : -a);
 }
 
 [[gnu::always_inline]] inline bool Machine::op_compare(unsigned char op) {
@@ -553,63 +555,71 @@ bool Machine::function(PCMD_TYPE c) {
   return fail_not_yet(std::string("[") + c->C1 + c->C2 + "]");
 }
 
-// The commands of the inner loops, worked out in place; the rest through execute.
-[[gnu::always_inline]] inline bool Machine::step(PCMD_TYPE c) {
-  switch (c->CODE) {
-    case cmd::PUSH_DOUBLE: return push_number(c->NUMBER);
-    case cmd::PUSH_VAR: return push_variable(c->C1, c->C2);
-    case cmd::SET_VAR: return set_variable(c->C1, c->C2);
-    case '+': return op_plus();
-    case '-': return op_arith<'-'>();
-    case '*': return op_arith<'*'>();
-    case '/': return op_arith<'/'>();
-    case '<': case '>': case '=': return op_compare(c->CODE);
-    case cmd::NOP: return true;
-    case cmd::GOTO: return jump(c);
-    case cmd::CMP_GOTO: return cmp_goto(c);
-    case cmd::INC_GOTO: return inc_goto(c);
-    default: return execute(c);
-  }
-}
-
-void Machine::run_loop() {
-  const bool profiling = optflags::PROFILINGMODE;
+// The commands are worked out in place for the inner loops, the rest through execute. With
+// profiling, cheap commands extend the current straight run, which a jump (or an end) closes,
+// and every other command is timed on its own.
+template <bool PROFILING>
+void Machine::run_commands() {
   Timer timer;
-  if (profiling) timer.start(head);
-  for (PCMD_TYPE c = head; c;) {
-    if (!active) {
+  if constexpr (PROFILING) timer.start(head);
+  bool going = true;
+  for (PCMD_TYPE c = head; c && going;) {
+    if (!active) [[unlikely]] {
       if (c->CODE == cmd::IF) {
-        active = true;
-        if (profiling) timer.skip_to(c);
-        continue;  // the '!' itself runs
+        active = true;  // the '!' itself runs
+        if constexpr (PROFILING) timer.skip_to(c);
+      } else {
+        c = c->NEXT;
       }
-      c = c->NEXT;
       continue;
     }
     current = c;
     next = c->NEXT;
-    bool going;
-    if (!profiling) {
-      going = step(c);
-    } else {
-      if (CHEAP[c->CODE]) {
-        ++timer.run_length;
-        going = step(c);
-        if (!going || next != c->NEXT || !active) timer.close_run(next);
-      } else {
-        timer.close_run(c);
-        RDTF = true;
-        timer.run_length = 1;
+    bool straight = true;  // no jump: the straight run goes on
+    switch (c->CODE) {
+      case cmd::PUSH_DOUBLE: going = push_number(c->NUMBER); break;
+      case cmd::PUSH_VAR: going = push_variable(c->C1, c->C2); break;
+      case cmd::SET_VAR: going = set_variable(c->C1, c->C2); break;
+      case '+': going = op_plus(); break;
+      case '-': going = op_arith<'-'>(); break;
+      case '*': going = op_arith<'*'>(); break;
+      case '/': going = op_arith<'/'>(); break;
+      case '<': case '>': case '=': going = op_compare(c->CODE); break;
+      case cmd::NOP: break;
+      case cmd::GOTO: going = jump(c); straight = false; break;
+      case cmd::INC_GOTO: going = inc_goto(c); straight = false; break;
+      case cmd::CMP_GOTO:
+        going = cmp_goto(c);
+        straight = next == c->NEXT;
+        break;
+      default:
+        if (PROFILING && !CHEAP[c->CODE]) {
+          timer.close_run(c);
+          RDTF = true;
+          timer.run_length = 1;
+          going = execute(c);
+          if (RDTF) timer.close_run(next);
+          else timer.skip_to(next, c);  // the command waited for the user
+          RDTF = false;
+          c = next;
+          continue;
+        }
         going = execute(c);
-        if (RDTF) timer.close_run(next);
-        else timer.skip_to(next, c);  // the command waited for the user
-        RDTF = false;
-      }
+        straight = next == c->NEXT && active;
+        break;
     }
-    if (!going) break;
+    if constexpr (PROFILING) {
+      ++timer.run_length;
+      if (!straight || !going) timer.close_run(next);
+    }
     c = next;
   }
-  if (profiling) timer.finish();
+  if constexpr (PROFILING) timer.finish();
+}
+
+void Machine::run_loop() {
+  if (optflags::PROFILINGMODE) run_commands<true>();
+  else run_commands<false>();
 }
 
 }  // namespace run

@@ -60,7 +60,8 @@ struct Machine {
   winmenu::WINTYPE questions;                     // the form-questions window
 
   void run_loop();
-  bool step(PCMD_TYPE c);
+  template <bool PROFILING>
+  void run_commands();
   bool execute(PCMD_TYPE c);
 
   // Each of these returns false when the run ends (COMP_ERR set by fail).
