@@ -177,7 +177,7 @@ void COMPILE_EXPR(std::string_view text, PCMD_TYPE& list) {
   COMP_CONST_FLAG = true;
   EXPRESSION();
   list = end_list(head);
-  if (FAILED() || !COMP_CONST_FLAG) return;
+  if (failed() || !COMP_CONST_FLAG) return;
   // A constant expression is worked out once, now.
   std::string file;
   COMPUTER(list, KEEP_VARS, COEFFICIENT_FILE, file);
@@ -188,20 +188,20 @@ void EVAL_EXPR(std::string_view text) {
   PCMD_TYPE list = nullptr;
   DO_NOT_FREE_ARRAYS = true;
   COMPILE_EXPR(text, list);  // a constant expression has run already
-  if (!FAILED() && !COMP_CONST_FLAG) {
+  if (!failed() && !COMP_CONST_FLAG) {
     std::string file;
     DO_NOT_FREE_ARRAYS = true;
     COMPUTER(list, KEEP_VARS, COEFFICIENT_FILE, file);
   }
   DO_NOT_FREE_ARRAYS = false;
-  if (!FAILED() && ISSUPERVALUE(COMPUTER_DOUBLE_VALUE)) {
+  if (!failed() && ISSUPERVALUE(COMPUTER_DOUBLE_VALUE)) {
     std::string quoted(1, '"');
     quoted.append(COMPUTER_STRING_VALUE.view());
     quoted.push_back('"');
     COMP_ERR = quoted;
     COMP_ERR_POS = 0;
     EXPR_VALUE = 0;
-  } else if (!FAILED()) {
+  } else if (!failed()) {
     EXPR_VALUE = COMPUTER_DOUBLE_VALUE;
   }
   ERASE_PROG(list);

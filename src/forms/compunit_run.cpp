@@ -434,7 +434,7 @@ bool Machine::account_loop(PCMD_TYPE c) {
     // with it.
     return fail_not_yet(std::string("#") + c->NAME.str());
   const std::string code = c->NAME.str();
-  if (ACCOUNT_IS_SUBACCOUNT(a)) return fail(std::string(MSG_LOOP_SUBACCOUNT) + code);
+  if (a->PARENT != account::ACCOUNTS) return fail(std::string(MSG_LOOP_SUBACCOUNT) + code);
   if (!a->SUBLIST) return fail(std::string(MSG_LOOP_ACCOUNT) + code + std::string(MSG_LOOP_NO_SUBS));
   loop.command = c;
   loop.link = a->SUBLIST;
@@ -644,7 +644,7 @@ void finish(run::Machine& m, const Outer& outer, READONLYTYPE readonly, std::str
   }
   m.close_questions();
   loop = outer.loop_state;
-  if (FAILED() && COMP_ERR_FILE == 1) file_name = "first.rpt";
+  if (failed() && COMP_ERR_FILE == 1) file_name = "first.rpt";
   optflags::COMMANUMBERSMODE = outer.comma;
   optflags::FULLACCURACYMODE = outer.cents;
 }
@@ -667,10 +667,10 @@ void COMPUTER(PCMD_TYPE list, INITVARTYPE initvar, READONLYTYPE readonly, std::s
   if (readonly == REPORT_FORM && initvar == REINIT_VARS) INIT_VAR();
   // REWIND(FALSE), the facts from the start: arrives with the facts store.
   m->run_loop();
-  if (!FAILED() && !m->stopped && m->sp >= 1) {
+  if (!failed() && !m->stopped && m->sp >= 1) {
     COMPUTER_DOUBLE_VALUE = m->stack[m->sp].NUMBER;
     COMPUTER_STRING_VALUE = m->stack[m->sp].TEXT;
-  } else if (!FAILED() && !m->stopped) {
+  } else if (!failed() && !m->stopped) {
     COMPUTER_DOUBLE_VALUE = 0;
     COMPUTER_STRING_VALUE.clear();
   }

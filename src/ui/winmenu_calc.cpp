@@ -59,7 +59,7 @@ Outcome evaluate(const std::string& expression) {
     return r;
   }
   compunit::EVAL_EXPR(expression);
-  if (compunit::FAILED()) {
+  if (compunit::failed()) {
     r.error = compunit::COMP_ERR.str();
     r.column = std::max(0, compunit::COMP_ERR_POS - 1);
   } else if (std::fabs(compunit::EXPR_VALUE) > 1e18) {

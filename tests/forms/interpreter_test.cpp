@@ -35,7 +35,7 @@ std::string no_label(std::string_view name) { return std::string(" Не найд
 class Interpreter : public ::testing::Test {
  protected:
   void SetUp() override {
-    ERASE_SECTIONS();
+    erase_sections();
     NOT_FOR_COLOR = true;
     facts::LOADPROTO_TRIGGER = true;
     optflags::PROFILINGMODE = false;
@@ -45,7 +45,7 @@ class Interpreter : public ::testing::Test {
   }
   void TearDown() override {
     ERASE_PROG(list_);
-    ERASE_SECTIONS();
+    erase_sections();
     optflags::PROFILINGMODE = false;
   }
 
@@ -53,12 +53,12 @@ class Interpreter : public ::testing::Test {
   bool run(const std::string& text, READONLYTYPE kind = REPORT_FORM) {
     dir_.write("f.rpt", u(text));
     ERASE_PROG(list_);
-    ERASE_SECTIONS();
+    erase_sections();
     file_ = "f";
     COMPILE_FILE(file_, list_, kind);
-    if (FAILED()) return false;
+    if (failed()) return false;
     COMPUTER(list_, kind == REPORT_FORM ? REINIT_VARS : KEEP_VARS, kind, file_);
-    return !FAILED();
+    return !failed();
   }
   static double num(char c1, char c2 = '?') { return VARREF(c1, c2).NUMBER; }
   static std::string text(char c1, char c2 = '?') { return VARREF(c1, c2).TEXT.str(); }
@@ -122,11 +122,11 @@ TEST_F(Interpreter, ExpressionErrorsAndTextResults) {
 TEST_F(Interpreter, ConstantExpressionsAreFoldedWhenCompiled) {
   PCMD_TYPE list = nullptr;
   COMPILE_EXPR("2*3+1", list);
-  EXPECT_FALSE(FAILED());
+  EXPECT_FALSE(failed());
   EXPECT_EQ(CONST_VALUE, 7);
   ERASE_PROG(list);
   COMPILE_EXPR("x+1", list);  // not constant: not run, so x needs no value
-  EXPECT_FALSE(FAILED());
+  EXPECT_FALSE(failed());
   EXPECT_EQ(CONST_VALUE, 7);
   ERASE_PROG(list);
 }

@@ -145,12 +145,12 @@ int run(const std::vector<std::string>& args) {
   std::string form;
   if (!cp866::from_utf8(rest[1], form)) form = rest[1];
   const std::string shown = compunew::RPTEXT(form);
-  ERASE_SECTIONS();
+  erase_sections();
   PCMD_TYPE list = nullptr;
   std::string name = form;
   COMPILE_FILE(name, list, kind);
   int status = 0;
-  if (FAILED()) {
+  if (failed()) {
     report_error(shown);
     status = 1;
   } else if (kind == COEFFICIENT_FILE) {
@@ -163,19 +163,19 @@ int run(const std::vector<std::string>& args) {
     EVERYF_ENABLED = true;
     COMPUTER(list, REINIT_VARS, REPORT_FORM, name);
     EVERYF_ENABLED = false;
-    if (!FAILED()) {
+    if (!failed()) {
       std::fprintf(stderr, "tovrk-form: %s: the main part ran; its EVERY sections and EPILOG run during "
                    "balancing, which this version does not do yet\n", cp866::to_utf8(shown).c_str());
       status = 1;
     }
   }
-  if (status == 0 && FAILED()) {
+  if (status == 0 && failed()) {
     report_error(shown);
     status = 1;
   }
   if (vars) dump_variables();
   ERASE_PROG(list);
-  ERASE_SECTIONS();
+  erase_sections();
   return status;
 }
 
