@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/decimal.h"
 #include "base/exit.h"
 #include "screen/device.h"
 #include "screen/screen_state.h"
@@ -356,9 +357,7 @@ void PRITEW(std::uint16_t value) { PRITE(std::to_string(value)); }
 void PRITEWN(std::uint16_t value, std::int32_t width) { PRITEN(std::to_string(value), width); }
 
 void PRITEDNM(double value, std::int32_t width, std::int32_t decimals) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 30), value);
-  PRITEN(buf, width);
+  PRITEN(fixed_text(value, std::clamp(decimals, 0, 30)), width);
 }
 
 void HIDECURSOR() { CURSORENABLEDFLAG = false; }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/decimal.h"
+#include "base/exit.h"
 #include "base/shortstring.h"
 
 namespace tov::winmenu {
@@ -140,7 +142,9 @@ bool screen_open();
 
 // ---- Termination and resources ------------------------------------------------------------
 
-[[noreturn]] void ABORT(std::string_view text);
+// Clears the screen, shows the text and ends the program with the status: the fatal one unless
+// the caller says this is the normal way out (save and exit, restart after an option change).
+[[noreturn]] void ABORT(std::string_view text, int status = EXIT_FATAL);
 void MEMCHK_(std::int64_t size, bool fatal);
 bool EXISTFILE(std::string_view name);
 void ABSRENAME(std::string_view old_name, std::string_view new_name);
@@ -169,12 +173,8 @@ std::int32_t MIN(std::int32_t a, std::int32_t b);
 std::int32_t MAX(std::int32_t a, std::int32_t b);
 bool RNULL(double x);
 
-// The fixed-point text of a value with the given decimals, rounded half away from zero on the
-// shortest decimal form of the value (0.125 and 1.005 round up), without a minus sign when the
-// rounded text is zero. The one rounding of amounts for every screen and report.
-std::string fixed_text(double value, int decimals);
-// The same right-aligned in width columns.
-std::string fixed_text(double value, int width, int decimals);
+// The one rounding of amounts for every screen and report (src/base/decimal.h).
+using tov::fixed_text;
 
 // ---- Event wait, key-hint line, menus, messages -------------------------------------------
 

@@ -345,10 +345,10 @@ void MYDELAY(std::int32_t ms) { pcrt::PDELAY(ms); }
 
 // Clears the screen, shows the text and ends the program. It ends a run that cannot go on, so
 // its exit status is the fatal one.
-void ABORT(std::string_view text) {
+void ABORT(std::string_view text, int status) {
   if (!screen_open()) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    exit_program(EXIT_FATAL);
+    if (!text.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    exit_program(status);
   }
   pcrt::WINDOW(1, 1, 80, 32);
   pcrt::POTOXY(1, 1);
@@ -358,7 +358,7 @@ void ABORT(std::string_view text) {
   pcrt::CLREOL();
   pcrt::PSHOWER();
   pcrt::MNEMO(0);
-  exit_program(EXIT_FATAL);
+  exit_program(status);
 }
 
 }  // namespace tov::winmenu

@@ -122,6 +122,10 @@ TEST(Screen, ClearingAndNumbers) {
   PRITEDNM(1234.5678, 10, 2);
   PRITEN("long text", 3);
   EXPECT_EQ(HeadlessScreen::row(2).substr(0, 32), "   -42  65535   1234.57long text");
+  POTOXY(1, 3);
+  PRITEDNM(0.125, 6, 2);  // money rounds halves away from zero, as everywhere else
+  PRITEDNM(-2.675, 7, 2);
+  EXPECT_EQ(HeadlessScreen::row(3).substr(0, 13), "  0.13  -2.68");
   POTOXY(5, 2);
   TEXTBACKGROUND(4);
   CLREOL();

@@ -208,6 +208,21 @@ TEST_F(Toolkit, AFailedFileCheckShowsTheErrorClearsTheScreenAndEndsFatally) {
   for (int r = 2; r <= 32; ++r) EXPECT_EQ(testing::HeadlessScreen::row(r), std::string(80, ' ')) << r;
 }
 
+TEST_F(Toolkit, AbortEndsWithTheStatusItIsGiven) {
+  fill_pattern();
+  auto status_of = [](auto&& stop) {
+    try {
+      stop();
+    } catch (const ProgramExit& e) {
+      return e.status;
+    }
+    return -1;
+  };
+  EXPECT_EQ(status_of([] { ABORT("", EXIT_NORMAL); }), EXIT_NORMAL);
+  EXPECT_EQ(status_of([] { ABORT("FATAL"); }), EXIT_FATAL);
+  for (int r = 2; r <= 32; ++r) EXPECT_EQ(testing::HeadlessScreen::row(r), std::string(80, ' ')) << r;
+}
+
 TEST_F(Toolkit, MessageClosedByAnAltKeyLeavesItPending) {
   screen.script("<Alt-1>");
   MSG(" Проверка"_866);
