@@ -25,8 +25,6 @@ constexpr int PLACE_RULES_SAVE = 106;
 constexpr int PLACE_FRAGMENT_READ = 1108;
 constexpr int PLACE_FRAGMENT_CLOSE = 1109;
 
-std::string work_file(std::string_view name) { return optflags::WORKDIRNAME.str() + std::string(name); }
-
 // IF4GB(DISKFREE(0)): an unknown amount counts as 2,000,000,000 bytes.
 std::int64_t free_disk_space() {
   std::int64_t f = fio::free_space(optflags::WORKDIRNAME.str());
@@ -183,7 +181,7 @@ TreeRead read_tree_file(const std::string& path, PCAS parent, int read_place, in
 void LOADRULES() {
   TREE_STR_COUNTER = 0;
   winmenu::BMENUN(" Загpузка файла пpавил ..."_866);
-  const std::string path = work_file("cas.rul");
+  const std::string path = optflags::workfile("cas.rul");
   CASOWNER root;
   if (fio::exists(path)) {
     // A cas.rul that is there but cannot be opened ends the run like a damaged one: starting
@@ -247,7 +245,7 @@ Refusal SAVERULES(bool console) {
   }
   // The new file is written beside the old one and renamed into place; the old one stays as
   // cas.bak. A failure leaves cas.rul as it was and ends the run with the place code.
-  if (!fio::replace_file(work_file("cas.rul"), encode_tree(*RULES), work_file("cas.bak"))) {
+  if (!fio::replace_file(optflags::workfile("cas.rul"), encode_tree(*RULES), optflags::workfile("cas.bak"))) {
     fio::io_check(PLACE_RULES_SAVE);
     return {};
   }
@@ -289,7 +287,7 @@ Refusal save_fragment() {
   StatusLine status(" Запись файла "_866);
   // A fragment that cannot be written is reported and the run goes on, so that the unsaved
   // changes of the tree are not lost with it.
-  if (!fio::replace_file(work_file(TREEFRAGMENTNAME.view()), encode_tree(*CAS))) {
+  if (!fio::replace_file(optflags::workfile(TREEFRAGMENTNAME.view()), encode_tree(*CAS))) {
     fio::clear_error();
     return {" Ошибка записи файла "_866.str() + TREEFRAGMENTNAME.str() + ". Фpагмент не записан."_866.str(), 0};
   }
@@ -308,7 +306,7 @@ bool load_fragment(Refusal* why) {
     if (why) *why = bad_fragment_name();
     return false;
   }
-  const std::string path = work_file(TREEFRAGMENTNAME.view());
+  const std::string path = optflags::workfile(TREEFRAGMENTNAME.view());
   TreeRead t;
   {
     StatusLine status(" Загpузка файла "_866);
