@@ -5,9 +5,11 @@
 #include <string>
 
 #include "base/cp866.h"
+#include "accounts/account.h"
 #include "base/exit.h"
 #include "facts/facts.h"
 #include "forms/compunit.h"
+#include "frame/index.h"
 #include "frame/optflags.h"
 #include "support/headless.h"
 #include "support/workdir.h"
@@ -230,6 +232,23 @@ TEST_F(Interpreter, NumberFormatSwitchesLastOnlyForTheRun) {
   EXPECT_TRUE(optflags::FULLACCURACYMODE);
 }
 
+TEST_F(Interpreter, AnAccountLoopVisitsEverySubaccount) {
+  quick::START_UNIT();
+  account::LOADACCOUNTS();  // the bare root
+  account::ACNT = account::ACCOUNTS;
+  account::MKACNT("60");
+  account::ACNT = account::ACNTP("60");
+  account::MKACNT("60.1");
+  account::MKACNT("60.2");
+  account::MKACNT("60.3");
+  EXPECT_TRUE(run("N = 0\n#60\nN = N + 1\n#\nM = N\n#60\nIF N > 2\nN = N - 1\nSTOP\nENDIF\n#\n"))
+      << COMP_ERR.str();
+  EXPECT_EQ(num('M'), 3);
+  EXPECT_EQ(num('N'), 2);
+  EXPECT_EQ(LOOP_SUBACCOUNT(), nullptr);  // the loop ends with its run
+  account::UNLOADACCOUNTS();
+}
+
 // A form that calls n subroutines, each from the one before.
 std::string nested_calls(int n) {
   std::string form = "D = 0\nCALL L1\nSTOP\n";
@@ -335,8 +354,10 @@ TEST_F(InterpreterOnScreen, EscStopsALoopOfGotos) {
 
 TEST_F(InterpreterOnScreen, WithoutEscAHundredThousandJumpsRunToTheEnd) {
   screen_.script("<wait 1000000>");
+  const std::uint64_t before = screen_.device.now_ms();
   EXPECT_TRUE(run("N = 0\n:a\nN = N + 1\nIF N < 100000\nGOTO a\nENDIF\n")) << COMP_ERR.str();
   EXPECT_EQ(num('N'), 100000);
+  EXPECT_EQ(screen_.device.now_ms(), before);  // its polls read the keyboard without sleeping
 }
 
 TEST_F(InterpreterOnScreen, QuestionsTakeTheirAnswersFromTheKeyboard) {
