@@ -299,10 +299,10 @@ extern bool EVERYF_ENABLED;               // section headings may run (forms men
 extern bool DO_NOT_FREE_ARRAYS;           // the next run keeps the arrays (EVAL_EXPR)
 extern std::uint32_t GOTOCOUNT;           // jumps made, for the Esc poll
 extern bool RDTF;                         // the running command is timed
-extern ShortString<80> PROV_MESSAGE;      // the posting message buffer
+extern ShortString<80> posting_message;      // the posting message buffer
 // Executions per command code (0..255) and per built-in function (256 + its number), counted
 // while profiling is on; the command profile of coefficient files reads it.
-extern std::array<std::uint64_t, 512> CMD_COUNTS;
+extern std::array<std::uint64_t, 512> command_counts;
 
 // Runs a command list. INITVARTYPE 0 reinitialises the variables first (report forms only);
 // file_name becomes "first.rpt" when a run-time error lies in a command compiled from it.
@@ -311,7 +311,7 @@ void COMPUTER(PCMD_TYPE list, INITVARTYPE initvar, READONLYTYPE readonly, std::s
 // Ends the run with a message placed at the command's line, column and file.
 void COMPUTER_ERR(PCMD_TYPE c, std::string_view message);
 // The subaccount the account reference # denotes: that of the account loop in progress, or nil.
-account::ACNTTYPE* LOOP_SUBACCOUNT();
+account::ACNTTYPE* loop_subaccount();
 // The forms language's start in the main body: both variable contexts initialised, VAR1
 // loaded, the command counts cleared.
 void INIT_COMP_UNIT();

@@ -8,7 +8,6 @@
 #include "accounts/account.h"
 #include "forms/compunit.h"
 #include "forms/compunit_run.h"
-#include "forms/compunit_run_msg.h"
 #include "frame/optflags.h"
 #include "print/rupunit.h"
 #include "ui/winmenu.h"
@@ -28,8 +27,8 @@ bool EVERYF_ENABLED = false;
 bool DO_NOT_FREE_ARRAYS = false;
 std::uint32_t GOTOCOUNT = 0;
 bool RDTF = false;
-ShortString<80> PROV_MESSAGE;
-std::array<std::uint64_t, 512> CMD_COUNTS{};
+ShortString<80> posting_message;
+std::array<std::uint64_t, 512> command_counts{};
 
 namespace {
 
@@ -59,7 +58,7 @@ inline VARTYPE* var_ref(char c1, char c2) {
 
 }  // namespace
 
-account::ACNTTYPE* LOOP_SUBACCOUNT() { return loop.link ? loop.link->ACNT : nullptr; }
+account::ACNTTYPE* loop_subaccount() { return loop.link ? loop.link->ACNT : nullptr; }
 
 void COMPUTER_ERR(PCMD_TYPE c, std::string_view message) {
   COMP_ERR = message;
@@ -71,7 +70,7 @@ void COMPUTER_ERR(PCMD_TYPE c, std::string_view message) {
 
 void INIT_COMP_UNIT() {
   INIT_COMP_VARS();
-  CMD_COUNTS.fill(0);
+  command_counts.fill(0);
   GOTOCOUNT = 0;
 }
 
@@ -137,7 +136,7 @@ void Timer::flush(RunTally& e) {
     PCMD_TYPE p = e.start;
     for (std::uint32_t i = 1; i <= e.length && p; ++i, p = p->NEXT) {
       p->TICKS += i < e.length ? share : e.ticks - share * (e.length - 1);
-      CMD_COUNTS[p->CODE == cmd::FUNCTION ? 256 + p->MODE : p->CODE] += e.times;
+      command_counts[p->CODE == cmd::FUNCTION ? 256 + p->MODE : p->CODE] += e.times;
     }
   }
   e = RunTally{};
@@ -149,7 +148,7 @@ void Timer::finish() {
 }
 
 void Timer::skip_to(PCMD_TYPE next, PCMD_TYPE executed) {
-  if (executed) ++CMD_COUNTS[executed->CODE == cmd::FUNCTION ? 256 + executed->MODE : executed->CODE];
+  if (executed) ++command_counts[executed->CODE == cmd::FUNCTION ? 256 + executed->MODE : executed->CODE];
   run_start = next;
   run_length = 0;
   t0 = ticks_now();
@@ -365,7 +364,7 @@ std::string_view without_trailing_blanks(std::string_view s) {
 
 // A counted jump: every POLL_JUMPS-th one looks for Esc. Execution goes on after the label.
 [[gnu::always_inline]] inline bool Machine::jump(PCMD_TYPE c) {
-  if (++GOTOCOUNT % POLL_JUMPS == 0 && ESC_PENDING()) return fail(MSG_ESC);
+  if (++GOTOCOUNT % POLL_JUMPS == 0 && esc_pending()) return fail(MSG_ESC);
   PCMD_TYPE label = label_of(c);
   if (!label) return false;
   next = label->NEXT;
@@ -631,16 +630,16 @@ struct Outer {
   bool comma = optflags::COMMANUMBERSMODE;
   bool cents = optflags::FULLACCURACYMODE;
   LoopState loop_state = loop;
-  ShortString<80> message = PROV_MESSAGE;
+  ShortString<80> message = posting_message;
 };
 
 void finish(run::Machine& m, const Outer& outer, READONLYTYPE readonly, std::string& file_name) {
   EXPR_VALUE = m.stack[1].NUMBER;
   if (readonly == REPORT_FORM) {
-    if (!PROV_MESSAGE.empty()) winmenu::MSG(PROV_MESSAGE.view());
-    PROV_MESSAGE.clear();
-  } else if (PROV_MESSAGE.empty()) {
-    PROV_MESSAGE = outer.message;
+    if (!posting_message.empty()) winmenu::MSG(posting_message.view());
+    posting_message.clear();
+  } else if (posting_message.empty()) {
+    posting_message = outer.message;
   }
   m.close_questions();
   loop = outer.loop_state;
@@ -652,12 +651,12 @@ void finish(run::Machine& m, const Outer& outer, READONLYTYPE readonly, std::str
 }  // namespace
 
 void COMPUTER(PCMD_TYPE list, INITVARTYPE initvar, READONLYTYPE readonly, std::string& file_name) {
-  // The inserted-images counter of report output is reset here: arrives with report output.
+  // The inserted-images table of report output is emptied here: arrives with report output.
   const Outer outer;
-  // The arrays are freed unless EVAL_EXPR keeps them (FREEALLARRAYS): arrive with the arrays.
+  // The arrays are freed unless EVAL_EXPR keeps them (FREE_ARRAYS(TRUE)): arrive with the arrays.
   DO_NOT_FREE_ARRAYS = false;
   COMP_ERR.clear();
-  PROV_MESSAGE.clear();
+  posting_message.clear();
   loop = LoopState{};
   auto m = std::make_unique<run::Machine>();
   m->head = list;

@@ -6,7 +6,6 @@
 
 #include "forms/compunit.h"
 #include "forms/compunit_run.h"
-#include "forms/compunit_run_msg.h"
 #include "frame/optflags.h"
 #include "screen/device.h"
 #include "screen/pcrt.h"
@@ -46,7 +45,7 @@ bool parse_number(const std::string& s, double& v) {
 
 }  // namespace
 
-bool ESC_PENDING() {
+bool esc_pending() {
   if (!pcrt::X_ENABLED()) return false;
   pcrt::ScreenDevice& real = pcrt::device();
   BusyPollDevice busy(real);

@@ -245,7 +245,7 @@ TEST_F(Interpreter, AnAccountLoopVisitsEverySubaccount) {
       << COMP_ERR.str();
   EXPECT_EQ(num('M'), 3);
   EXPECT_EQ(num('N'), 2);
-  EXPECT_EQ(LOOP_SUBACCOUNT(), nullptr);  // the loop ends with its run
+  EXPECT_EQ(loop_subaccount(), nullptr);  // the loop ends with its run
   account::UNLOADACCOUNTS();
 }
 
@@ -301,11 +301,11 @@ TEST_F(Interpreter, ConstructsOfLaterRunTimesStopTheRun) {
 
 TEST_F(Interpreter, ProfilingTimesAndCountsEveryCommand) {
   optflags::PROFILINGMODE = true;
-  CMD_COUNTS.fill(0);
+  command_counts.fill(0);
   EXPECT_TRUE(run("S = 0\nFOR I = 1 TO 1000\nS = S + I\nENDFOR\n"));
-  EXPECT_EQ(CMD_COUNTS['+'], 1000u);
-  EXPECT_EQ(CMD_COUNTS[cmd::INC_GOTO], 1000u);
-  EXPECT_EQ(CMD_COUNTS[cmd::CMP_GOTO], 1001u);
+  EXPECT_EQ(command_counts['+'], 1000u);
+  EXPECT_EQ(command_counts[cmd::INC_GOTO], 1000u);
+  EXPECT_EQ(command_counts[cmd::CMP_GOTO], 1001u);
   std::uint64_t total = 0;
   bool every_loop_command = true;
   for (PCMD_TYPE p = list_; p; p = p->NEXT) {
