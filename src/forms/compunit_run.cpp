@@ -77,11 +77,12 @@ void INIT_COMP_UNIT() {
 namespace run {
 
 // ---- Profiling ------------------------------------------------------------------------------
-// Cheap commands (pushes, operators, assignments, jumps) are timed in straight runs: the clock
-// is read where a run ends (a jump, or a command that does real work), the run's time is added
-// up for the run, and at the end of the list's run it is shared evenly among the run's commands.
-// Every other command is timed on its own. Reading the clock around each cheap command, or
-// walking the run at each of its ends, would cost more than the commands themselves.
+// Cheap commands (pushes, operators, assignments, jumps) are timed in straight runs, which end
+// at a jump or at a command that does real work. The clock is read once for a batch of such
+// runs (and before and after every other command, which is so timed on its own); the time is
+// shared among the batch's commands evenly, added up per run, and at the end of the list's run
+// written into the commands. Reading the clock around each cheap command, or walking a run at
+// each of its ends, would cost more than the commands themselves.
 
 namespace {
 bool cheap_by_switch(unsigned char code) {
@@ -113,20 +114,37 @@ void Timer::start(PCMD_TYPE first) {
 }
 
 void Timer::close_run(PCMD_TYPE next) {
-  const std::uint64_t t = ticks_now();
   if (run_length > 0) {
-    const auto key = (reinterpret_cast<std::uintptr_t>(run_start) >> 5) ^ run_length;
-    RunTally& e = tallies[key % tallies.size()];
-    if (e.start != run_start || e.length != run_length) {
-      flush(e);
-      e.start = run_start;
-      e.length = run_length;
-    }
-    e.ticks += t - t0;
-    ++e.times;
+    pending[pending_runs++] = {run_start, run_length};
+    pending_commands += run_length;
+    if (pending_runs == pending.size()) settle();
   }
   run_start = next;
   run_length = 0;
+}
+
+void Timer::settle() {
+  const std::uint64_t t = ticks_now();
+  if (pending_commands > 0) {
+    const std::uint64_t elapsed = t - t0;
+    const std::uint64_t per_command = elapsed / pending_commands;
+    std::uint64_t left = elapsed;
+    for (std::size_t i = 0; i < pending_runs; ++i) {
+      const Run& r = pending[i];
+      const std::uint64_t share = i + 1 < pending_runs ? per_command * r.length : left;
+      left -= share;
+      RunTally& e = tallies[((reinterpret_cast<std::uintptr_t>(r.start) >> 5) ^ r.length) % tallies.size()];
+      if (e.start != r.start || e.length != r.length) {
+        flush(e);
+        e.start = r.start;
+        e.length = r.length;
+      }
+      e.ticks += share;
+      ++e.times;
+    }
+  }
+  pending_runs = 0;
+  pending_commands = 0;
   t0 = t;
 }
 
@@ -144,11 +162,13 @@ void Timer::flush(RunTally& e) {
 
 void Timer::finish() {
   close_run(nullptr);
+  settle();
   for (RunTally& e : tallies) flush(e);
 }
 
 void Timer::skip_to(PCMD_TYPE next, PCMD_TYPE executed) {
   if (executed) ++command_counts[executed->CODE == cmd::FUNCTION ? 256 + executed->MODE : executed->CODE];
+  settle();
   run_start = next;
   run_length = 0;
   t0 = ticks_now();
@@ -594,11 +614,17 @@ void Machine::run_commands() {
       default:
         if (PROFILING && !CHEAP[c->CODE]) {
           timer.close_run(c);
+          timer.settle();  // the cheap runs before it get their time; this command is timed alone
           RDTF = true;
           timer.run_length = 1;
           going = execute(c);
-          if (RDTF) timer.close_run(next);
-          else timer.skip_to(next, c);  // the command waited for the user
+          if (RDTF) {
+            timer.close_run(next);
+            timer.settle();
+          } else {
+            timer.run_length = 0;
+            timer.skip_to(next, c);  // the command waited for the user
+          }
           RDTF = false;
           c = next;
           continue;

@@ -55,9 +55,11 @@ constexpr auto MSG_NOT_YET = " Эта версия программы еще н�
 // Whether the commands of this code are timed in straight runs rather than one by one.
 bool cheap_command(unsigned char code);
 
-// Timing of a run: the commands from run_start on, run_length of them, began at t0. The time
-// of each straight run is kept in a tally of that run, shared out among its commands and counted
-// in command_counts when the tally is flushed (at the end, or when another run takes its place).
+// Timing of a run. The current straight run is the commands from run_start on, run_length of
+// them; closed runs wait in pending until the clock is read (settle), which shares the time
+// since t0 among their commands. Each run's time is kept in a tally of that run, shared out
+// among its commands and counted in command_counts when the tally is flushed (at the end, or
+// when another run takes its place).
 struct RunTally {
   PCMD_TYPE start = nullptr;
   std::uint32_t length = 0;
@@ -65,15 +67,22 @@ struct RunTally {
   std::uint64_t times = 0;
 };
 struct Timer {
+  struct Run {
+    PCMD_TYPE start;
+    std::uint32_t length;
+  };
   PCMD_TYPE run_start = nullptr;
   std::uint32_t run_length = 0;
   std::uint64_t t0 = 0;
+  std::array<Run, 16> pending{};
+  std::size_t pending_runs = 0;
+  std::uint64_t pending_commands = 0;
   std::array<RunTally, 64> tallies{};
   void start(PCMD_TYPE first);
-  // Ends the run at the current moment; a new run begins at next.
-  void close_run(PCMD_TYPE next);
-  // Drops the time since t0 (the user was answering, or commands were skipped); a new run
-  // begins at next. The executed command, if any, is counted.
+  void close_run(PCMD_TYPE next);  // the current run ends; a new one begins at next
+  void settle();                   // reads the clock and shares the time among the pending runs
+  // Drops the time since the pending runs were settled (the user was answering, or commands
+  // were skipped); a new run begins at next. The executed command, if any, is counted.
   void skip_to(PCMD_TYPE next, PCMD_TYPE executed = nullptr);
   void flush(RunTally& e);
   void finish();  // the last run closed, every tally shared out

@@ -205,6 +205,14 @@ TEST_F(Interpreter, RunTimeMessagesCarryTheirPosition) {
   }
 }
 
+TEST_F(Interpreter, LabelsAreFoundOnlyInTheListBeingRun) {
+  EVERYF_ENABLED = true;  // as the forms menu runs a form with sections
+  EXPECT_FALSE(run("PROLOG\nA = 1\nGOTO there\nEVERY DAY\n:there\nB = 1\n"));
+  EXPECT_EQ(COMP_ERR.str(), no_label("there"));
+  EXPECT_EQ(num('A'), 1);
+  EVERYF_ENABLED = false;
+}
+
 TEST_F(Interpreter, AnErrorInFirstRptNamesThatFile) {
   dir_.write("first.rpt", "A = 1\nB = 1 / 0\n");
   EXPECT_FALSE(run("C = A\n"));
