@@ -20,8 +20,8 @@ best_of_three() {
     out=$("$@")
     t1=$(date +%s.%N)
     grep -q '^S = 100000010000000$' <<<"$out" || { echo "forms_vs_lua: wrong result from $1: $out" >&2; exit 1; }
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
   done
   echo "$best"
 }
@@ -31,4 +31,4 @@ lua=$(best_of_three lua5.4 "$dir/loop.lua")
 printf 'forms_vs_lua: 10000000 passes of S = S + I * 2\n'
 printf '  form (profiling on)  %6.3f s\n' "$form"
 printf '  lua5.4               %6.3f s\n' "$lua"
-printf '  ratio                %6.2f (goal: at most 3)\n' "$(echo "$form / $lua" | bc -l)"
+printf '  ratio                %6.2f (goal: at most 3)\n' "$(awk -v f="$form" -v l="$lua" 'BEGIN { print f / l }')"

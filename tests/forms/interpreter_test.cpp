@@ -257,6 +257,31 @@ TEST_F(Interpreter, AnAccountLoopVisitsEverySubaccount) {
   account::UNLOADACCOUNTS();
 }
 
+TEST_F(Interpreter, StatementsOfCoefficientFilesAreRefusedInReportForms) {
+  quick::START_UNIT();
+  account::LOADACCOUNTS();
+  account::ACNT = account::ACCOUNTS;
+  account::MKACNT("60");
+  account::MKACNT("70");
+  EXPECT_FALSE(run("A = 1\n▒ 60 70 (A)\n"));
+  EXPECT_EQ(COMP_ERR.str(), std::string(" Диpектива ▒ пpименима только в файлах-коэффициентах"_866));
+  EXPECT_EQ(COMP_ERR_LINE_NUM, 2);
+  EXPECT_FALSE(run("ERASE ?A\n"));
+  EXPECT_EQ(COMP_ERR.str(), std::string(" Диpективы ERASE и NERASE пpименимы только в файлах-коэффициентах"_866));
+  account::UNLOADACCOUNTS();
+}
+
+TEST_F(Interpreter, AnUnknownCommandStopsTheRun) {
+  PCMD_TYPE list = ALLOC_CMD();
+  list->CODE = 250;
+  list->LINE = 7;
+  std::string file;
+  COMPUTER(list, KEEP_VARS, COEFFICIENT_FILE, file);
+  EXPECT_EQ(COMP_ERR.str(), "Unknown cmd \xFA");
+  EXPECT_EQ(COMP_ERR_LINE_NUM, 7);
+  ERASE_PROG(list);
+}
+
 // A form that calls n subroutines, each from the one before.
 std::string nested_calls(int n) {
   std::string form = "D = 0\nCALL L1\nSTOP\n";

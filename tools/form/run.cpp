@@ -52,7 +52,7 @@ bool queue_keys(pcrt::HeadlessDevice& device, const std::string& script_file, bo
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    if (!pcrt::queue_script(device, text.str(), std::cerr, error)) {
+    if (!pcrt::queue_script(device, text.str(), std::cout, error)) {
       std::fprintf(stderr, "tovrk-form: %s: %s\n", script_file.c_str(), error.c_str());
       return false;
     }
