@@ -47,11 +47,16 @@ bool parse_number(const std::string& s, double& v) {
 
 bool esc_pending() {
   if (!pcrt::X_ENABLED()) return false;
-  pcrt::ScreenDevice& real = pcrt::device();
-  BusyPollDevice busy(real);
-  pcrt::USE_DEVICE(&busy);
-  pcrt::XCHECKER();
-  pcrt::USE_DEVICE(&real);
+  {
+    // The real device comes back however the poll ends (a lost display ends the program).
+    struct Restore {
+      pcrt::ScreenDevice& real;
+      ~Restore() { pcrt::USE_DEVICE(&real); }
+    } restore{pcrt::device()};
+    BusyPollDevice busy(restore.real);
+    pcrt::USE_DEVICE(&busy);
+    pcrt::XCHECKER();
+  }
   if (!pcrt::KEYPRESSED()) return false;
   return winmenu::SCANKEY() == 27;  // an extended key is read as its two codes
 }
