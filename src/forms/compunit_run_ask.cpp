@@ -7,7 +7,6 @@
 #include "forms/compunit.h"
 #include "forms/compunit_run.h"
 #include "frame/optflags.h"
-#include "screen/device.h"
 #include "screen/pcrt.h"
 #include "ui/intmouse.h"
 #include "ui/winmenu.h"
@@ -15,24 +14,6 @@
 namespace tov::compunit::run {
 
 namespace {
-
-// The screen device as a running form polls it: everything passes through, except that a poll
-// does not sleep. The sleep of a poll keeps idle loops from spinning; a form is not idle.
-class BusyPollDevice : public pcrt::ScreenDevice {
- public:
-  explicit BusyPollDevice(pcrt::ScreenDevice& real) : real_(real) {}
-  bool open() override { return real_.open(); }
-  void paint(const std::uint8_t* image, int palette, const std::vector<pcrt::CellRect>& rects) override {
-    real_.paint(image, palette, rects);
-  }
-  bool next_event(pcrt::RawEvent& event) override { return real_.next_event(event); }
-  std::uint64_t now_ms() override { return real_.now_ms(); }
-  void sleep_ms(std::uint32_t) override {}
-  void begin_poll() override { real_.begin_poll(); }
-
- private:
-  pcrt::ScreenDevice& real_;
-};
 
 // A number as the answer reads: optional sign, digits, a fraction, an exponent; nothing else.
 bool parse_number(const std::string& s, double& v) {
@@ -47,16 +28,7 @@ bool parse_number(const std::string& s, double& v) {
 
 bool esc_pending() {
   if (!pcrt::X_ENABLED()) return false;
-  {
-    // The real device comes back however the poll ends (a lost display ends the program).
-    struct Restore {
-      pcrt::ScreenDevice& real;
-      ~Restore() { pcrt::USE_DEVICE(&real); }
-    } restore{pcrt::device()};
-    BusyPollDevice busy(restore.real);
-    pcrt::USE_DEVICE(&busy);
-    pcrt::XCHECKER();
-  }
+  pcrt::XCHECKER_BUSY();  // a running form is busy, not idle: no sleep
   if (!pcrt::KEYPRESSED()) return false;
   return winmenu::SCANKEY() == 27;  // an extended key is read as its two codes
 }

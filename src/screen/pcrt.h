@@ -107,6 +107,7 @@ void START_UNIT();
 
 // ---- Keyboard and mouse ---------------------------------------------------------------------
 void XCHECKER();                        // one poll: 10 ms, then every queued event
+void XCHECKER_BUSY();                   // the same poll without the idle 10 ms sleep
 bool KEYPRESSED();
 std::uint8_t READKEY();                 // 0 for an empty slot; 0 then scan code for extended keys
 bool ISALTPRESSED();

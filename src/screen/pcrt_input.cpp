@@ -116,15 +116,21 @@ void handle(const RawEvent& e) {
 
 }  // namespace
 
-void XCHECKER() {
+namespace {
+// One poll; the sleep keeps idle loops from spinning, a busy caller (a running form) skips it.
+void poll(bool idle) {
   S.mouse_button = 0;
   ScreenDevice& d = device();
   d.begin_poll();
-  d.sleep_ms(10);
+  if (idle) d.sleep_ms(10);
   if (!S.X_enabled_OK) return;
   RawEvent e;
   while (S.X_enabled_OK && d.next_event(e)) handle(e);
 }
+}  // namespace
+
+void XCHECKER() { poll(true); }
+void XCHECKER_BUSY() { poll(false); }
 
 bool KEYPRESSED() { return S.keys.FRK != 0; }
 
