@@ -31,24 +31,28 @@ bool have(const char* tool) { return run_command(std::string("command -v ") + to
 class Xvfb {
  public:
   explicit Xvfb(int depth) {
-    for (int n = 140 + static_cast<int>(::getpid() % 200); n < 1000; ++n) {
-      char lock[64], socket[64], name[16];
-      std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
-      std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
-      std::snprintf(name, sizeof name, ":%d", n);
-      if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
-      display_ = name;
-      break;
-    }
+    // Xvfb picks a free display itself and writes its number to the pipe, so tests running
+    // side by side never share a server.
+    int fds[2];
+    if (::pipe(fds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test, however it ends
-      char screen[32];
+      ::close(fds[0]);
+      char screen[32], fd[16];
       std::snprintf(screen, sizeof screen, "800x600x%d", depth);
-      ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen, "-noreset",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+      std::snprintf(fd, sizeof fd, "%d", fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", screen, "-noreset", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
     for (int i = 0; i < 200 && !ready_; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
       ready_ = run("xdpyinfo >/dev/null 2>&1 || xdotool getmouselocation >/dev/null 2>&1").status == 0;
