@@ -414,6 +414,7 @@ bool SAVEACCOUNTS(bool full, bool console) {
   optflags::CLEARBALANCEFLAGS();
   put_in_place(fresh, target);
   ACNT_CHANGEFLAG = false;
+  if (!console) winmenu::BMENUN("");
   return true;
 }
 

@@ -289,7 +289,14 @@ std::vector<std::string> list_files(const std::string& dir, const std::string& p
   return names;
 }
 
+namespace {
+std::int64_t pretended_free_space = -1;
+}  // namespace
+
+void pretend_free_space(std::int64_t bytes) { pretended_free_space = bytes; }
+
 std::int64_t free_space(const std::string& path) {
+  if (pretended_free_space >= 0) return pretended_free_space;
   struct statvfs s;
   if (::statvfs(path.empty() ? "." : path.c_str(), &s) != 0) return -1;
   return static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
@@ -303,6 +310,7 @@ void fail_operation(long nth, bool from_then_on) {
 void clear_faults() {
   fail_at = 0;
   fail_onwards = false;
+  pretended_free_space = -1;
 }
 
 long operations_done() { return operation_counter; }

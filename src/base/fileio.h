@@ -77,6 +77,9 @@ std::int64_t free_space(const std::string& path);
 // once, or every time from then on.
 void fail_operation(long nth, bool from_then_on = false);
 void clear_faults();
+// Fault injection for tests: free_space reports this many bytes (a negative value: the real
+// free space again). Cleared by clear_faults.
+void pretend_free_space(std::int64_t bytes);
 long operations_done();
 
 // The fatal path of a failed check. The default prints the message on standard error and exits

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/cp866.h"
 #include "base/fileio.h"
 #include "frame/optflags.h"
+#include "operations/doc.h"
+#include "ui/intmouse.h"
 
 namespace tov::mmenu {
 
@@ -52,6 +55,76 @@ void DETECT_LABEL() {
   label += ' ';
   E_LABEL = label;  // cut to 28 again
   fio::io_check(PLACE_LABEL_CLOSE);
+}
+
+// ---- The month pull-down ------------------------------------------------------------------
+
+namespace {
+
+constexpr char MONTH_MARK = 16;   // ► the current month; a one-month period
+constexpr char PERIOD_EDGE = 17;  // ◄ after the name of the first and the last month
+constexpr char FILL = '\xC4';      // ─ the rest of their fill
+
+// Writes a day number into a month line at a position counted from 1: a one-digit day at
+// `one`, a two-digit day at `one` - 1 and `one` (or at `one` and `one` + 1 when it grows right).
+void put_day(std::string& line, int one, int day, bool grows_right) {
+  std::string d = std::to_string(day);
+  int at = d.size() == 1 || grows_right ? one : one - 1;
+  for (std::size_t i = 0; i < d.size(); ++i) line[static_cast<std::size_t>(at - 1) + i] = d[i];
+}
+
+std::string month_line(int m) {
+  const auto& g = optflags::G;
+  std::string line;
+  NDARR[m] = doc::FNDOCMONTH(m);
+  std::string count = NDARR[m] == 0 ? std::string() : std::to_string(NDARR[m]);
+  line += std::string(count.size() < 5 ? 5 - count.size() : 0, ' ') + count;
+  line += optflags::STOREFACTSFLAGS[m] ? "■"_866.str() : " ";
+  line += optflags::BALANCEFLAGS_[m] ? "▒"_866.str() : "│"_866.str();
+  line += m == g.CURMONTH ? MONTH_MARK : ' ';
+  bool edge = m == g.FIRSTMONTH || m == g.LASTMONTH;
+  std::string name = optflags::RUSMONTH[m].str();
+  for (std::size_t i = name.size(); i < 14; ++i)
+    name += !edge ? ' ' : i == optflags::RUSMONTH[m].size() ? PERIOD_EDGE : FILL;
+  line += name.substr(0, 14);
+  if (g.FIRSTMONTH == g.LASTMONTH && m == g.FIRSTMONTH) line += MONTH_MARK;
+  else if (m == g.FIRSTMONTH) line += "┐"_866.str();
+  else if (m == g.LASTMONTH) line += "┘"_866.str();
+  else if (m > g.FIRSTMONTH && m < g.LASTMONTH) line += "│"_866.str();
+  else line += ' ';
+  return line;
+}
+
+}  // namespace
+
+void BUILDDOCMENU(winmenu::MENUTYPE& menu) {
+  menu[0] = "Опеpации          Alt-2"_866;
+  menu[1] = "Обоpоты счетов    Alt-3"_866;
+  menu[2] = "Баланс"_866;
+  menu[3] = "Файлы фоpм        Alt-4"_866;
+  menu[4] = "──────┬─"_866.str() + YEARSTRING_.str() + "г.─────────"_866.str();
+  optflags::SETTRUEMONTHINTERVAL();
+  const auto& g = optflags::G;
+  std::string lines[13];
+  for (int m = 1; m <= 12; ++m) lines[m] = month_line(m);
+  bool one_month = g.FIRSTMONTH == g.LASTMONTH;
+  bool unknown_last = optflags::CURRENTOPERATIONMODE;
+  auto last_day = [&](std::string& line, int one, bool grows_right) {
+    if (unknown_last) line[static_cast<std::size_t>(one - 1)] = '?';
+    else put_day(line, one, g.LASTDAY, grows_right);
+  };
+  if (g.FIRSTMONTH >= 1 && g.FIRSTMONTH <= 12 && g.LASTMONTH >= 1 && g.LASTMONTH <= 12) {
+    if (one_month) {
+      std::string& line = lines[g.FIRSTMONTH];
+      put_day(line, 19, g.FIRSTDAY, false);
+      line[19] = ':';
+      last_day(line, 21, true);
+    } else {
+      put_day(lines[g.FIRSTMONTH], 21, g.FIRSTDAY, false);
+      last_day(lines[g.LASTMONTH], 21, false);
+    }
+  }
+  for (int m = 1; m <= 12; ++m) menu[static_cast<std::size_t>(m + 4)] = lines[m];
 }
 
 }  // namespace tov::mmenu

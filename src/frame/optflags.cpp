@@ -1,5 +1,7 @@
 #include "frame/optflags.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,8 @@ std::string workfile(std::string_view name) {
   p.append(name);
   return p;
 }
+
+bool workdir_writable() { return ::access(WORKDIRNAME.str().c_str(), W_OK) == 0; }
 
 std::string encode_g(const GTYPE& g) {
   std::string out;
@@ -442,6 +446,58 @@ void SETCOLORVARIANT() {
 void INVERT(bool& option) {
   option = !option;
   INVERTFLAG = true;
+}
+
+
+// ---- The user name ------------------------------------------------------------------------
+
+namespace {
+
+bool has_blank(std::string_view s) { return s.find(' ') != std::string_view::npos; }
+
+// Latin letters in upper case; Cyrillic ones stay as typed.
+std::string latin_upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+}  // namespace
+
+void ASKUSERNAMESTR() {
+  const std::int32_t top = intmouse::V_U;
+  const ShortString<12> before = USERNAMESTR;
+  winmenu::WINTYPE w;
+  winmenu::CREATEWIN(w, 23, top + 17, 77, top + 19);
+  winmenu::SETWINCOLOR(w, U[3], U[4]);
+  winmenu::SETWINFRAME(w, 4);
+  winmenu::OPENWIN(w, false);
+  winmenu::INSIDEASKFLAG = true;
+  for (;;) {
+    pcrt::POTOXY(1, 1);
+    pcrt::PRITE("Имя пользователя (можно пустую стpоку): "_866);
+    std::string name = USERNAMESTR.str();
+    winmenu::EDST(name, 12, false, false, 0);
+    if (winmenu::EVENT.key == 27) {  // Esc keeps the name the user had
+      USERNAMESTR = before;
+      break;
+    }
+    if (winmenu::EMPTYS(name)) {
+      USERNAMESTR = "NOSTAMP";
+      break;
+    }
+    if (has_blank(name)) {
+      winmenu::MSG("Имя пользователя не должно содеpжать пpобелы"_866);
+      USERNAMESTR = name;
+      continue;
+    }
+    USERNAMESTR = latin_upper(name);
+    break;
+  }
+  winmenu::INSIDEASKFLAG = false;
+  winmenu::CLOSEWIN(w);
+  winmenu::KILLWIN(w);
 }
 
 }  // namespace tov::optflags

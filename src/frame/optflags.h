@@ -88,6 +88,8 @@ extern const std::array<ShortString<15>, 4> BALLOONHELPSTRING;   // index 1..3
 
 // The full name of a file of the work directory.
 std::string workfile(std::string_view name);
+// The program may create and replace files in the work directory.
+bool workdir_writable();
 
 // Module start: FREE_AT_FLAG is set.
 void START_UNIT();
@@ -111,6 +113,9 @@ void SETMONO2();
 void SETCOLOR1();
 void SETCOLOR2();
 void INVERT(bool& option);
+// The dialog for the user name: an empty or blank name becomes "NOSTAMP", a name with a blank is
+// asked again, Latin letters are upper-cased; Esc keeps the name as it was.
+void ASKUSERNAMESTR();
 
 }  // namespace tov::optflags
 

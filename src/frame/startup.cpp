@@ -69,8 +69,7 @@ void MAIN_BODY(int argc, char** argv) {
   }
   refuse_missing_workdir(optflags::WORKDIRNAME.str());
   optflags::PROFILINGMODE = true;
-  // INIT_WINMENU_UNIT (opens the window and the character screen) comes here together with
-  // STARTMAINMENU: until the main menu exists the program reports what it found, without a window.
+  winmenu::INIT_WINMENU_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();
   intmouse::INIT_INTMOUSE_UNIT();
   optflags::INIT_OPTFLAGS_UNIT();
@@ -81,10 +80,8 @@ void MAIN_BODY(int argc, char** argv) {
   doc::INIT_DOC_UNIT();
   // INIT_EDIT_UNIT, INIT_EXTRD_UNIT: arrive with their modules.
   compunit::INIT_COMP_UNIT();
-  // STARTMAINMENU: arrives with the main menu. Until then the start-up reports what it found.
-  std::printf("tovrk: work directory %s, working year %s; the main menu is not built yet\n",
-              optflags::WORKDIRNAME.str().c_str(), mmenu::YEARSTRING_.str().c_str());
-  exit_program(EXIT_NORMAL);
+  mmenu::STARTMAINMENU();
+  exit_program(EXIT_NORMAL);  // not reached: the main menu ends the program on its exit paths
 }
 
 }  // namespace tov::startup

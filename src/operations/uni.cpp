@@ -10,6 +10,7 @@
 #include "frame/optflags.h"
 #include "operations/doc.h"
 #include "operations/unikey.h"
+#include "ui/winmenu.h"
 
 namespace tov::uni {
 

@@ -209,6 +209,7 @@ void LOADRULES() {
   // The question counter and the first visible line of the rules screen := 1: arrive with the
   // rules editor screen.
   if (!optflags::AUTOSAVINGMODE) optflags::G.RULESLINE = 1;
+  winmenu::BMENUN("");
 }
 
 std::int64_t TOTALOLDCASSIZE(const CASTYPE* node) {

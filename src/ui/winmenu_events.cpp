@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/cp866.h"
+#include "base/exit.h"
 #include "base/fileio.h"
 #include "frame/optflags.h"
 #include "screen/pcrt.h"
@@ -304,6 +305,9 @@ void IOCHECK(std::int32_t place) { fio::io_check(place); }
 
 void FATALERR(std::string_view text) {
   std::string t(text);
+  // Nothing is saved on this path: a display lost while the message is shown ends the run
+  // here too, without the console dialogue that would save the status record and the trees.
+  pcrt::SET_ERROR_HANDLER([] { exit_program(EXIT_FATAL); });
   MSG(t);
   ABORT(t);
 }

@@ -1,5 +1,6 @@
 // Pull-down menus with hot letters and the months mode, the menu bar and the print code-page menu.
 #include "base/cp866.h"
+#include "frame/mmenu.h"
 #include "frame/optflags.h"
 #include "print/rupunit.h"
 #include "screen/pcrt.h"
@@ -182,7 +183,7 @@ bool month_period_key(Menu& m, bool by_mouse) {
     if (!first && optflags::CURRENTOPERATIONMODE) {
       MSG(" Клавиша F5 сейчас не действует: включена опция "_866.str() + "\"" +
           "баланс до текущей"_866.str() + "\"");
-      // BUILDDOCMENU (the month lines of the documents menu): arrives with the main menu.
+      mmenu::BUILDDOCMENU(m.lines);
       return false;
     }
     if (month < 1 || month > 12) return false;
@@ -192,7 +193,7 @@ bool month_period_key(Menu& m, bool by_mouse) {
         g.LASTMONTH = month;
         g.LASTDAY = optflags::MONTHLEN(month, year);
       }
-      // BUILDDOCMENU: arrives with the main menu.
+      mmenu::BUILDDOCMENU(m.lines);
       m.draw_all();
     }
     INSIDEMENUFLAG = false;
@@ -219,7 +220,8 @@ bool month_period_key(Menu& m, bool by_mouse) {
       }
     }
     optflags::NOBALANCE = true;
-    // BUILDDOCMENU: arrives with the main menu.
+    mmenu::BUILDDOCMENU(m.lines);
+    m.draw_all();
     if (!by_mouse) return false;
     do WHEREMOUSE();
     while (BUTTONSTATE != 0);
@@ -237,7 +239,8 @@ bool months_key(Menu& m, bool by_mouse) {
     MSG((keep ? " Будут хpаниться "_866.str() : " Не будут хpаниться "_866.str()) +
         "факты о пpоводках (ta) в "_866.str() + optflags::RUSMONTHR[month].str());
     optflags::CBF(month);
-    // BUILDDOCMENU: arrives with the main menu.
+    mmenu::BUILDDOCMENU(m.lines);
+    m.draw_all();
     optflags::SAVEOPTIONF();
   }
   return false;

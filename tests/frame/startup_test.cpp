@@ -72,9 +72,11 @@ TEST(Startup, LabelKeepsTwentyEightCharactersWithABlank) {
 TEST(Startup, WorkDirectoryGainsItsSlash) {
   testing::WorkDir wd;
   std::string dir = wd.path().substr(0, wd.path().size() - 1);
-  auto r = run_command(binary("tovrk") + " " + dir);
+  // The about box names the work directory the program runs on.
+  wd.write("about.txt", "<wait 3000> <F10> <Left> <Enter> <snap> <Esc> <Alt-X>\n");
+  auto r = run_command(binary("tovrk-headless") + " " + dir + " " + wd.file("about.txt") + " </dev/null");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find(dir + "/,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(dir + "/ "), std::string::npos) << r.out;
 }
 
 TEST(DataTool, DumpsTheStatusRecordByName) {

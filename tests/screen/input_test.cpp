@@ -168,12 +168,12 @@ TEST(Input, ADestroyedWindowEndsThroughTheSameDialogue) {
 
 TEST(Input, HeadlessRunnerPrintsSnapsAndWritesPng) {
   testing::WorkDir wd;
-  wd.write("s.txt", "\"Привет\" <Enter> <F1> <snap> <png " + wd.file("s.png") + ">\n");
+  wd.write("s.txt", "<wait 3000> <snap> <png " + wd.file("s.png") + "> <Alt-X>\n");
   auto r = testing::run_command(testing::binary("tovrk-headless") + " " + wd.path() + " " +
                                 wd.file("s.txt") + " </dev/null");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("--- snap 1\nПривет"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n[187]"), std::string::npos);
+  EXPECT_NE(r.out.find("--- snap 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Документы"), std::string::npos) << r.out;
   EXPECT_TRUE(wd.has("s.png"));
   auto bad = testing::run_command(testing::binary("tovrk-headless") + " " + wd.path() + " /nonexistent 2>&1");
   EXPECT_EQ(bad.status, 1);
