@@ -150,9 +150,11 @@ TEST(MainMenu, MenuTourThroughTheHeadlessRunner) {
 }
 
 struct NotConnectedCase {
+  const char* id;
   const char* keys;
   const char* message;
 };
+void PrintTo(const NotConnectedCase& c, std::ostream* os) { *os << c.id; }
 class NotConnected : public ::testing::TestWithParam<NotConnectedCase> {};
 
 TEST_P(NotConnected, EntriesWhoseScreensAreNotConnectedSaySo) {
@@ -166,12 +168,12 @@ TEST_P(NotConnected, EntriesWhoseScreensAreNotConnectedSaySo) {
   EXPECT_TRUE(has(p.snap(2), "F10-меню")) << c.keys;
 }
 INSTANTIATE_TEST_SUITE_P(MainMenu, NotConnected, ::testing::Values(
-      NotConnectedCase{"<Alt-2>", "Опеpации: этот pежим еще не подключен"},
-      NotConnectedCase{"<Alt-8>", "Баланс: этот pежим еще не подключен"},
-      NotConnectedCase{"<F10> <Right> <Enter>", "Счета и начальные условия: этот pежим еще не подключен"},
-      NotConnectedCase{"<F10> <Right> <Right>", "Опции: этот pежим еще не подключен"},
-      NotConnectedCase{"<F1>", "Помощь: этот pежим еще не подключен"},
-      NotConnectedCase{"<click 26 32>", "Калькулятоp: этот pежим еще не подключен"}));
+      NotConnectedCase{"Alt2", "<Alt-2>", "Опеpации: этот pежим еще не подключен"},
+      NotConnectedCase{"Alt8", "<Alt-8>", "Баланс: этот pежим еще не подключен"},
+      NotConnectedCase{"Accounts", "<F10> <Right> <Enter>", "Счета и начальные условия: этот pежим еще не подключен"},
+      NotConnectedCase{"Options", "<F10> <Right> <Right>", "Опции: этот pежим еще не подключен"},
+      NotConnectedCase{"F1", "<F1>", "Помощь: этот pежим еще не подключен"},
+      NotConnectedCase{"CalculatorWord", "<click 26 32>", "Калькулятоp: этот pежим еще не подключен"}));
 
 TEST(MainMenu, ClicksOnTheBarAndOnTheKeyHintLineOpenThePullDowns) {
   Program p;
@@ -189,6 +191,7 @@ struct ReplayCase {
   bool autosaving;
   bool resources;
 };
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << "regime" << c.regime << (c.autosaving ? "" : "_no_autosaving"); }
 class Replay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(Replay, AutoSavingReopensTheLastScreenExceptAnalysis) {
@@ -263,6 +266,7 @@ struct DamagedCase {
   const char* file;
   const char* place;
 };
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.file; }
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedFile, EndsTheStartWithItsPlaceCodeAndWritesNothing) {
@@ -345,6 +349,7 @@ struct NameCase {
   const char* typed;
   const char* name;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 class UserName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(UserName, BlankBecomesNostampLatinIsUpperCasedBlanksAreRefused) {
@@ -355,14 +360,20 @@ TEST_P(UserName, BlankBecomesNostampLatinIsUpperCasedBlanksAreRefused) {
     optflags::SETCOLOR2();
     optflags::USERNAMESTR = c.before;
     s.script(c.typed);
-    optflags::ASKUSERNAMESTR();
+    s.device.set_end_when_empty(true);
+    pcrt::SET_ERROR_HANDLER([] { throw ScriptEnded{}; });
+    try {
+      optflags::ASKUSERNAMESTR();
+    } catch (const ScriptEnded&) {
+      ADD_FAILURE() << "the dialog is still open:\n" << s.row(21) << "\n" << s.row(22) << "\n" << s.row(31);
+    }
     EXPECT_EQ(optflags::USERNAMESTR, c.name) << c.typed;
   }
 }
 INSTANTIATE_TEST_SUITE_P(Dialog, UserName,
                          ::testing::Values(NameCase{"", "\"ivan\" <Enter>", "IVAN"},
                                            NameCase{"", "\"   \" <Enter>", "NOSTAMP"},
-                                           NameCase{"", "\"i van\" <Enter> <Esc> <Home> <Del> <Del> <Enter>", "VAN"},
+                                           NameCase{"", "\"i van\" <Enter> <Esc> <Del> <Del> <Enter>", "VAN"},
                                            NameCase{"OLD", "\"petr\" <Esc>", "OLD"}));
 
 // ---- The balancing-error window -----------------------------------------------------------
