@@ -40,7 +40,7 @@ void centred(std::int32_t row, std::int32_t width, std::string_view text) {
 // ---- The about box ------------------------------------------------------------------------
 
 constexpr std::int32_t COPRI_X1 = 17, COPRI_X2 = 64;  // 46 columns inside
-constexpr std::int32_t COPRI_ROWS = 15;
+constexpr std::int32_t COPRI_ROWS = 16;
 
 void draw_copri(bool about) {
   const std::int32_t width = COPRI_X2 - COPRI_X1 - 1;
@@ -89,6 +89,25 @@ void SHOWCOPRI(std::uint8_t mode) {
 
 // ---- The desktop --------------------------------------------------------------------------
 
+namespace {
+
+// The key-hint line of the desktop: the keys on the left, the enterprise and the working year
+// on the right, so that the user always sees which books are open.
+std::string desktop_hints() {
+  std::string keys = " F10-меню   F1-помощь   F3-калькулятоp   Alt-X-выход"_866.str();
+  std::string year = YEARSTRING_.str() + " г. "_866.str();
+  std::size_t room = 80 - keys.size() - year.size() - 3;  // a blank before, two after the label
+  std::string label = E_LABEL.str();
+  while (!label.empty() && label.back() == ' ') label.pop_back();
+  if (label.size() > room) label.resize(room);
+  if (!label.empty()) label += "  ";
+  std::string right = label + year;
+  std::size_t gap = keys.size() + right.size() < 80 ? 80 - keys.size() - right.size() : 0;
+  return keys + std::string(gap, ' ') + right;
+}
+
+}  // namespace
+
 void DESKTOP() {
   if (winmenu::DESKTOPPRESENT) return;
   winmenu::DISABLECURSOR();
@@ -97,7 +116,7 @@ void DESKTOP() {
   intmouse::RELOADSCREEN();
   knobs::HOTPOINTSPRESENT = false;
   // DRAWACTIVEFN(0), the bookmarks of the active forms: arrives with the forms menu.
-  winmenu::BMENU(" F10-меню   F1-помощь   F3-калькулятоp   Alt-X-выход"_866);
+  winmenu::BMENU(desktop_hints());
   winmenu::DESKTOPPRESENT = true;
 }
 

@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, EmptyDirectory, ::testing::Values(true, false
 
 TEST(MainMenu, MenuTourThroughTheHeadlessRunner) {
   testing::WorkDir wd;
+  wd.write("tov.lbl", "ООО \"Ромашка\"\n"_866.str());
   auto r = run_command(binary("tovrk-headless") + " " + wd.path() + " " + TOVRK_SOURCE_DIR +
                        "/tests/frame/scripts/menu_tour.txt </dev/null");
   EXPECT_EQ(r.status, 0);
@@ -134,8 +135,10 @@ TEST(MainMenu, MenuTourThroughTheHeadlessRunner) {
     at = next;
   }
   ASSERT_EQ(snaps.size(), 6u) << r.out;
-  EXPECT_TRUE(has(snaps[0], "F10-меню"));
   std::string year = std::to_string(clock::today().year);
+  // The key-hint line of the desktop names the enterprise and the working year.
+  EXPECT_TRUE(has(snaps[0], " F10-меню   F1-помощь   F3-калькулятоp   Alt-X-выход")) << snaps[0];
+  EXPECT_TRUE(has(snaps[0], "ООО \"Ромашка\"  " + year + " г. \n")) << snaps[0];
   for (const char* line : {"Опеpации          Alt-2", "Файлы фоpм        Alt-4", "│►", "Декабpь◄───31─┘"})
     EXPECT_TRUE(has(snaps[1], line)) << line << snaps[1];
   EXPECT_TRUE(has(snaps[1], "──────┬─" + year + "г.─────────")) << snaps[1];
@@ -285,18 +288,23 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, DamagedFile, ::testing::Values(DamagedCase{"c
                                                                   DamagedCase{"200203.f3p", "DISK I/O ERROR 8979 "}));
 
 TEST(MainMenu, AWorkDirectoryClosedForWritingIsReported) {
-  Program p;
-  ::chmod(p.wd.path().c_str(), 0555);
-  if (::access(p.wd.path().c_str(), W_OK) == 0) {
-    ::chmod(p.wd.path().c_str(), 0755);
-    GTEST_SKIP() << "this user may write into any directory";
+  testing::WorkDir wd;
+  wd.write("ro.txt", "<wait 3000> <snap> <Esc> <Alt-X>\n");
+  ::chmod(wd.path().c_str(), 0555);
+  // The superuser may write anywhere: the program then runs as an ordinary user.
+  std::string as_user;
+  if (::access(wd.path().c_str(), W_OK) == 0) {
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (run_command(as_user + "test -x " + binary("tovrk-headless")).status != 0) {
+      ::chmod(wd.path().c_str(), 0755);
+      GTEST_SKIP() << "no ordinary user can run the program here";
+    }
   }
-  p.script("<wait 3000> <snap> <Esc> <Alt-X>");
-  int status = p.run();
-  ::chmod(p.wd.path().c_str(), 0755);
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(has(p.snap(1), "Рабочий каталог закpыт для записи")) << p.snap(1);
-  EXPECT_TRUE(p.files().empty());
+  auto r = run_command(as_user + binary("tovrk-headless") + " " + wd.path() + " " + wd.file("ro.txt") + " </dev/null");
+  ::chmod(wd.path().c_str(), 0755);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.out, "Рабочий каталог закpыт для записи")) << r.out;
+  EXPECT_FALSE(wd.has("tov.fl2"));
 }
 
 // ---- The month pull-down ------------------------------------------------------------------
