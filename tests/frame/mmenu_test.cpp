@@ -189,6 +189,44 @@ TEST(MainMenu, ClicksOnTheBarAndOnTheKeyHintLineOpenThePullDowns) {
   EXPECT_TRUE(has(p.snap(3), "Конец     Alt-X")) << p.snap(3);
 }
 
+TEST(MainMenu, AMonthLineChoosesTheCurrentMonth) {
+  Program p;
+  // Down from "Опеpации": the three screens, over the year line, to January and February.
+  p.script("<wait 3000> <F10> <Down> <Down> <Down> <Down> <Down> <wait 100> <Enter> <wait 100> <snap> <Esc> <Alt-X>");
+  EXPECT_EQ(p.run(), 0);
+  EXPECT_EQ(optflags::G.CURMONTH, 2);
+  EXPECT_TRUE(has(p.snap(1), "Опеpации: этот pежим еще не подключен")) << p.snap(1);
+}
+
+TEST(MainMenu, TheMenuOfAScreenReturnsOnEscAndAfterItsAction) {
+  Program p;
+  static int returned = 0;
+  static std::uint8_t key = 0;
+  p.script("<wait 3000>");
+  // What a screen's F10 does: the menu loop with may-return, which handles the event.
+  p.action([] {
+    winmenu::CLEAREVENT();
+    winmenu::EVENT.key = 196;
+    mmenu::MAINMENU(true);
+    ++returned;
+    key = winmenu::EVENT.key;
+  });
+  p.script("<wait 100> <Esc> <wait 100>");
+  p.action([] {
+    winmenu::CLEAREVENT();
+    winmenu::EVENT.key = 236;  // Alt-5: the accounts screen
+    winmenu::EVENT.alt = true;
+    mmenu::MAINMENU(true);
+    ++returned;
+    key = winmenu::EVENT.key;
+  });
+  p.script("<wait 100> <Esc> <wait 100> <Alt-X>");
+  EXPECT_EQ(p.run(), 0);
+  EXPECT_EQ(returned, 2);
+  EXPECT_EQ(key, 27);
+  EXPECT_EQ(mmenu::WLEVEL, 0);
+}
+
 struct ReplayCase {
   std::int16_t regime;
   bool autosaving;
