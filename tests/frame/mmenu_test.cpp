@@ -189,6 +189,15 @@ TEST(MainMenu, ClicksOnTheBarAndOnTheKeyHintLineOpenThePullDowns) {
   EXPECT_TRUE(has(p.snap(3), "Конец     Alt-X")) << p.snap(3);
 }
 
+TEST(MainMenu, TheSplashStaysWhileTheDataLoadAndTheDesktopCoversIt) {
+  Program p;
+  p.script("<wait 500> <snap> <wait 3000> <snap> <Alt-X>");
+  EXPECT_EQ(p.run(), 0);
+  EXPECT_TRUE(has(p.snap(1), "Веpсия Zembrax от 14.03.2002")) << p.snap(1);
+  EXPECT_FALSE(has(p.snap(1), "О пpогpамме"));  // the about box has a title, the splash none
+  EXPECT_FALSE(has(p.snap(2), "Веpсия Zembrax")) << p.snap(2);
+}
+
 TEST(MainMenu, AMonthLineChoosesTheCurrentMonth) {
   Program p;
   // Down from "Опеpации": the three screens, over the year line, to January and February.
