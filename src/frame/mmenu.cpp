@@ -8,6 +8,7 @@
 #include "base/fileio.h"
 #include "frame/optflags.h"
 #include "operations/doc.h"
+#include "operations/uni.h"
 #include "ui/intmouse.h"
 
 namespace tov::mmenu {
@@ -34,7 +35,8 @@ void DETECT_YEAR() {
   int largest = 0;
   for (const auto& name : fio::list_files(dir, "*.f3p")) {
     int y;
-    if (year_of_name(name, y) && y > largest) largest = y;
+    // Only operation files count (months 01..12): 200213.f3p would name a year of no month.
+    if (uni::month_of_file(name) && year_of_name(name, y) && y > largest) largest = y;
   }
   optflags::G.YEAR = static_cast<std::int16_t>(largest > 0 ? largest : today);
   YEARSTRING_ = std::to_string(optflags::G.YEAR);

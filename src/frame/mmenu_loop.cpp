@@ -53,7 +53,7 @@ void accounts_screen() { not_connected("Счета и начальные усл�
 void rules_screen() { not_connected("Виды опеpаций и пpоводки"_866); }      // EDITRULES
 void rules_profile_screen() { not_connected("Пpофиль видов опеpаций"_866); }  // EDITRULES, profile
 void help_main() { not_connected("Помощь"_866); }                   // HELP("MAIN")
-void calculator() { not_connected("Калькулятоp"_866); }             // CALCVALUE := CALC(0)
+void calculator() { winmenu::CALCVALUE = winmenu::CALC(0); }
 
 // The nesting rule of the four screens that a screen's own F10 menu can open again. True when
 // the screen was opened from inside a screen of its kind: this menu is then the top level.

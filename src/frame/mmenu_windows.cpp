@@ -166,7 +166,7 @@ bool resources_event() {
     return EVENT.alt;
   }
   if (k == F3 || EVENT.word == "F3-калькулятоp"_866) {
-    show_not_connected("Калькулятоp"_866);  // CALCVALUE := CALC(0)
+    winmenu::CALCVALUE = winmenu::CALC(0);
     EVENT.pending = EVENT.alt;
     return EVENT.alt;
   }

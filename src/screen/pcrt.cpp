@@ -91,7 +91,7 @@ std::int32_t PSTARTX() {
   if (!device().open()) {
     std::printf("Cannot connect to X Server\n");
     std::fflush(stdout);
-    exit_program(EXIT_NORMAL);
+    exit_program(EXIT_FATAL);  // a failure: the program could not run
   }
   S.X_enabled_OK = true;
   return 1;

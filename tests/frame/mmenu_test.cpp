@@ -175,8 +175,21 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, NotConnected, ::testing::Values(
       NotConnectedCase{"Alt8", "<Alt-8>", "Баланс: этот pежим еще не подключен"},
       NotConnectedCase{"Accounts", "<F10> <Right> <Enter>", "Счета и начальные условия: этот pежим еще не подключен"},
       NotConnectedCase{"Options", "<F10> <Right> <Right>", "Опции: этот pежим еще не подключен"},
-      NotConnectedCase{"F1", "<F1>", "Помощь: этот pежим еще не подключен"},
-      NotConnectedCase{"CalculatorWord", "<click 26 32>", "Калькулятоp: этот pежим еще не подключен"}));
+      NotConnectedCase{"F1", "<F1>", "Помощь: этот pежим еще не подключен"}));
+
+class Calculator : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Calculator, OpensFromTheMenuAndComputes) {
+  Program p;
+  p.script(std::string("<wait 3000> ") + GetParam() +
+           " <wait 100> \"2*3+1\" <Enter> <wait 100> <snap> <Esc> <wait 100> <snap> <Alt-X>");
+  EXPECT_EQ(p.run(), 0);
+  EXPECT_TRUE(has(p.snap(1), "Калькулятоp")) << p.snap(1);
+  EXPECT_TRUE(has(p.snap(1), "7")) << p.snap(1);
+  EXPECT_FALSE(has(p.snap(2), "Калькулятоp")) << p.snap(2);
+}
+INSTANTIATE_TEST_SUITE_P(MainMenu, Calculator, ::testing::Values("<F3>", "<click 26 32>"),
+                         [](const auto& info) { return info.index == 0 ? std::string("F3") : std::string("HintWord"); });
 
 TEST(MainMenu, ClicksOnTheBarAndOnTheKeyHintLineOpenThePullDowns) {
   Program p;

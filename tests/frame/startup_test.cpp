@@ -35,6 +35,7 @@ TEST(Startup, YearComesFromTheNewestOperationFile) {
   wd.write("200112.f3p", "");
   wd.write("200203.f3p", "");
   wd.write("abcd12.f3p", "");
+  wd.write("200313.f3p", "");  // month 13: not an operation file
   wd.write("form.prf", "x");
   wd.write("other.prf", "y");
   mmenu::DETECT_YEAR();

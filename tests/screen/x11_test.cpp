@@ -243,7 +243,7 @@ TEST(X11, NoDisplayEndsWithItsMessage) {
         PSTARTX();
         std::exit(3);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
