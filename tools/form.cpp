@@ -23,6 +23,7 @@
 #include "facts/facts.h"
 #include "forms/compunew.h"
 #include "forms/compunit.h"
+#include "form/compile.h"
 #include "form/run.h"
 #include "frame/index.h"
 #include "frame/optflags.h"
@@ -73,34 +74,21 @@ int check(const std::vector<std::string>& args) {
   quick::START_UNIT();
   account::LOADACCOUNTS();
   account::INITACACHE();
-  std::string form;
-  if (!cp866::from_utf8(rest[1], form)) form = rest[1];
-  const std::string shown = compunew::RPTEXT(form);
-  erase_sections();
-  PCMD_TYPE list = nullptr;
-  std::string name = form;
-  COMPILE_FILE(name, list, kind);
-  int status = 0;
-  if (failed()) {
-    std::string message = COMP_ERR.str();
-    message.erase(0, message.find_first_not_of(' '));
-    std::string file = COMP_ERR_FILE == 1 ? std::string("first.rpt") : shown;
-    std::fprintf(stderr, "%s:%d:%d: %s\n", cp866::to_utf8(file).c_str(), COMP_ERR_LINE_NUM, COMP_ERR_POS,
-                 cp866::to_utf8(message).c_str());
+  formtool::CompiledForm form;
+  if (!formtool::compile_form(rest[1], kind, form)) {
     if (!facts::proto_message.empty())
       std::fprintf(stderr, "proto.rpt: %s\n", cp866::to_utf8(facts::proto_message.view()).c_str());
-    status = 1;
-  } else if (list_wanted) {
-    const std::string utf8_form = cp866::to_utf8(shown);
-    print_list(nullptr, list, utf8_form);
+    return 1;
+  }
+  if (list_wanted) {
+    const std::string utf8_form = cp866::to_utf8(form.shown);
+    print_list(nullptr, form.list, utf8_form);
     if (EVERYDAY_PROG) print_list("EVERY DAY", EVERYDAY_PROG, utf8_form);
     if (EVERY_DEBET_PROG) print_list("EVERY DEBET", EVERY_DEBET_PROG, utf8_form);
     if (EVERY_OP_PROG) print_list("EVERY OPERATION", EVERY_OP_PROG, utf8_form);
     if (EPILOG_PROG) print_list("EPILOG", EPILOG_PROG, utf8_form);
   }
-  ERASE_PROG(list);
-  erase_sections();
-  return status;
+  return 0;
 }
 
 // A starting position in the key table that follows from the text, so that the same form

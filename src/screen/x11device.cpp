@@ -222,13 +222,13 @@ class X11Device : public ScreenDevice {
   }
 
   unsigned long allocate(Colormap map, std::uint32_t rgb) {
-    char spec[8];
+    char colour_text[8];
     static const char* HEX = "0123456789ABCDEF";
-    spec[0] = '#';
-    for (int i = 0; i < 6; ++i) spec[1 + i] = HEX[(rgb >> (20 - 4 * i)) & 15];
-    spec[7] = 0;
+    colour_text[0] = '#';
+    for (int i = 0; i < 6; ++i) colour_text[1 + i] = HEX[(rgb >> (20 - 4 * i)) & 15];
+    colour_text[7] = 0;
     XColor c{};
-    if (XParseColor(display_, map, spec, &c) && XAllocColor(display_, map, &c)) return c.pixel;
+    if (XParseColor(display_, map, colour_text, &c) && XAllocColor(display_, map, &c)) return c.pixel;
     return BlackPixel(display_, DefaultScreen(display_));
   }
 

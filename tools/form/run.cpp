@@ -15,6 +15,7 @@
 #include "base/fileio.h"
 #include "forms/compunew.h"
 #include "forms/compunit.h"
+#include "form/compile.h"
 #include "frame/index.h"
 #include "frame/mmenu.h"
 #include "frame/optflags.h"
@@ -80,14 +81,6 @@ void start_program(const std::string& dir) {
   INIT_COMP_UNIT();
 }
 
-void report_error(const std::string& form) {
-  std::string message = COMP_ERR.str();
-  message.erase(0, message.find_first_not_of(' '));
-  const std::string file = COMP_ERR_FILE == 1 ? std::string("first.rpt") : form;
-  std::fprintf(stderr, "%s:%d:%d: %s\n", cp866::to_utf8(file).c_str(), COMP_ERR_LINE_NUM, COMP_ERR_POS,
-               cp866::to_utf8(message).c_str());
-}
-
 std::string value_text(const VARTYPE& v) {
   if (ISSUPERVALUE(v.NUMBER)) {
     std::string quoted(1, '\'');
@@ -142,40 +135,30 @@ int run(const std::vector<std::string>& args) {
   if (!queue_keys(device, keys, esc_after)) return 1;
   start_program(rest[0]);
 
-  std::string form;
-  if (!cp866::from_utf8(rest[1], form)) form = rest[1];
-  const std::string shown = compunew::RPTEXT(form);
-  erase_sections();
-  PCMD_TYPE list = nullptr;
-  std::string name = form;
-  COMPILE_FILE(name, list, kind);
+  CompiledForm form;
+  if (!compile_form(rest[1], kind, form)) return 1;
   int status = 0;
-  if (failed()) {
-    report_error(shown);
-    status = 1;
-  } else if (kind == COEFFICIENT_FILE) {
-    COMPUTER(list, KEEP_VARS, COEFFICIENT_FILE, name);
+  if (kind == COEFFICIENT_FILE) {
+    COMPUTER(form.list, KEEP_VARS, COEFFICIENT_FILE, form.name);
   } else if (!has_sections()) {
-    COMPUTER(list, REINIT_VARS, REPORT_FORM, name);
+    COMPUTER(form.list, REINIT_VARS, REPORT_FORM, form.name);
   } else {
     // The main part (PROLOG) runs first; the EVERY sections run as callbacks of the balancing
     // run (BALANCEACCOUNTS), and EPILOG after it: they arrive with the balancing run.
     EVERYF_ENABLED = true;
-    COMPUTER(list, REINIT_VARS, REPORT_FORM, name);
+    COMPUTER(form.list, REINIT_VARS, REPORT_FORM, form.name);
     EVERYF_ENABLED = false;
     if (!failed()) {
       std::fprintf(stderr, "tovrk-form: %s: the main part ran; its EVERY sections and EPILOG run during "
-                   "balancing, which this version does not do yet\n", cp866::to_utf8(shown).c_str());
+                   "balancing, which this version does not do yet\n", cp866::to_utf8(form.shown).c_str());
       status = 1;
     }
   }
   if (status == 0 && failed()) {
-    report_error(shown);
+    print_form_error(form.shown);
     status = 1;
   }
   if (vars) dump_variables();
-  ERASE_PROG(list);
-  erase_sections();
   return status;
 }
 
