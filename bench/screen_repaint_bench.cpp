@@ -41,6 +41,12 @@ void ScreenRepaint(benchmark::State& state) {
   (void)filled;
   const CellRect rect = state.range(0) == 1 ? CellRect{0, 0, 79, 31} : CellRect{20, 8, 59, 19};
   ScreenDevice& d = device();
+  // One unmeasured pass of each first: the server's first drawing into a fresh window (and
+  // the first use of the shared segment) costs milliseconds that no later repaint pays.
+  d.paint(PIXEL_IMAGE(), ACTIVE_PALETTE(), {rect});
+  sync_display(d);
+  paint_point_by_point(d, PIXEL_IMAGE(), ACTIVE_PALETTE(), rect);
+  sync_display(d);
   using clock = std::chrono::steady_clock;
   double image_s = 0, points_s = 0;
   for (auto _ : state) {

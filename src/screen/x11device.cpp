@@ -8,6 +8,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,7 @@ class X11Device : public ScreenDevice {
         const std::uint8_t* src = image + y * IMAGE_W;
         if (fast32_) {
           auto* dst = reinterpret_cast<std::uint32_t*>(image_->data + y * image_->bytes_per_line);
-          for (int x = x0; x < x1; ++x) dst[x] = lut32[src[x]];
+          convert_row(src, dst, x0, x1, lut32);
         } else {
           for (int x = x0; x < x1; ++x) XPutPixel(image_, x, y, lut[src[x]]);
         }
@@ -137,6 +138,27 @@ class X11Device : public ScreenDevice {
       XSync(display_, False);  // the server has read the segment before it is written again
     } else {
       XFlush(display_);
+    }
+  }
+
+  // One pixel row of cells x0..x1 (multiples of the cell width, 8 pixels): a cell's row is
+  // read as one 8-byte word; a row of one colour (blank cells, backgrounds) is a plain fill.
+  static void convert_row(const std::uint8_t* src, std::uint32_t* dst, int x0, int x1,
+                          const std::uint32_t* lut) {
+    static_assert(CELL_W == 8, "a cell row is one 8-byte word");
+    for (int x = x0; x < x1; x += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, src + x, 8);
+      if (v == (v & 0xFF) * 0x0101010101010101ull) {
+        const std::uint32_t c = lut[v & 0xFF];
+        for (int j = 0; j < 8; ++j) dst[x + j] = c;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        for (int j = 0; j < 8; ++j) dst[x + j] = lut[(v >> (8 * j)) & 0xFF];
+      } else {
+        for (int j = 0; j < 8; ++j) dst[x + j] = lut[src[x + j]];
+      }
     }
   }
 
