@@ -8,6 +8,7 @@
 #include "forms/compunew.h"
 #include "forms/compunit.h"
 #include "frame/index.h"
+#include "compile_fixture.h"
 #include "support/workdir.h"
 
 namespace tov {
@@ -15,19 +16,8 @@ namespace {
 
 using namespace compunit;
 
-// A clean compiler for each test, and the text of what it built.
-class Compiler : public ::testing::Test {
+class Compiler : public testing::CompileFixture {
  protected:
-  void SetUp() override {
-    erase_sections();
-    NOT_FOR_COLOR = true;
-    facts::LOADPROTO_TRIGGER = true;
-  }
-  void TearDown() override {
-    ERASE_PROG(list_);
-    erase_sections();
-  }
-
   std::string expr(std::string_view text) {
     ERASE_PROG(list_);
     COMPILE_EXPR(text, list_);
@@ -36,18 +26,9 @@ class Compiler : public ::testing::Test {
   // Compiles a form file of the work directory; the list, or the error.
   std::string form(const std::string& text, READONLYTYPE kind = REPORT_FORM, std::string name = "f") {
     dir_.write(compunew::RPTEXT(name), text);
-    ERASE_PROG(list_);
-    erase_sections();
-    file_ = name;
-    COMPILE_FILE(file_, list_, kind);
-    return failed() ? "error: " + COMP_ERR.str() : brief_list(list_);
+    return compile_file(name, kind);
   }
   std::string coefficient(const std::string& text) { return form(text, COEFFICIENT_FILE); }
-  std::string error(std::string_view message) { return "error: " + std::string(message); }
-
-  testing::WorkDir dir_;
-  PCMD_TYPE list_ = nullptr;
-  std::string file_;
 };
 
 std::string u(std::string_view utf8) {

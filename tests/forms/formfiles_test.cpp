@@ -6,6 +6,7 @@
 #include "facts/facts.h"
 #include "forms/compunew.h"
 #include "forms/compunit.h"
+#include "compile_fixture.h"
 #include "support/workdir.h"
 
 namespace tov {
@@ -13,30 +14,9 @@ namespace {
 
 using namespace compunit;
 
-class FormFiles : public ::testing::Test {
+class FormFiles : public testing::CompileFixture {
  protected:
-  void SetUp() override {
-    erase_sections();
-    NOT_FOR_COLOR = true;
-    facts::LOADPROTO_TRIGGER = true;
-  }
-  void TearDown() override {
-    ERASE_PROG(list_);
-    erase_sections();
-  }
-  // Compiles form `name` of the work directory; the list, or the error.
-  std::string compile(std::string name, READONLYTYPE kind = REPORT_FORM) {
-    ERASE_PROG(list_);
-    erase_sections();
-    file_ = name;
-    COMPILE_FILE(file_, list_, kind);
-    return failed() ? "error: " + COMP_ERR.str() : brief_list(list_);
-  }
-  std::string error(std::string_view message) { return "error: " + std::string(message); }
-
-  testing::WorkDir dir_;
-  PCMD_TYPE list_ = nullptr;
-  std::string file_;
+  std::string compile(std::string name, READONLYTYPE kind = REPORT_FORM) { return compile_file(name, kind); }
 };
 
 TEST_F(FormFiles, FirstRptIsCompiledInFrontOfReportFormsOnly) {
